@@ -1,0 +1,29 @@
+#include "matrix.hpp"
+
+#include <iostream>
+
+// Prints the 3 x 3 matrix with the rows 1, 0, 0 / 0, 1, 0 / 0, 0, -i.
+int main() {
+  vector a(3);
+  a[0] = cnumber(1, 0);
+  a[1] = cnumber(0, 0);
+  a[2] = cnumber(0, 0);
+
+  vector b(3);
+  b[0] = cnumber(0, 0);
+  b[1] = cnumber(1, 0);
+  b[2] = cnumber(0, 0);
+
+  vector c(3);
+  c[0] = cnumber(0, 0);
+  c[1] = cnumber(0, 0);
+  c[2] = cnumber(0, -1);
+
+  matrix m(3, 3);
+  m[0] = a;
+  m[1] = b;
+  m[2] = c;
+
+  std::cout << m << std::endl;
+  return 0;
+}

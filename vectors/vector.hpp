@@ -1,0 +1,82 @@
+#ifndef EXACT_LINALG_VECTORS_VECTOR_HPP
+#define EXACT_LINALG_VECTORS_VECTOR_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "../complex-numbers/cnumber.hpp"
+
+// A fixed-length sequence of exact complex entries in a heap block of its own.
+//
+// No two vectors share a block: copying and assignment copy the entries into
+// a fresh block. get_entry and set_entry are checked (out of range, a read
+// gives 0 + 0i and a write does nothing); operator[] is unchecked. A negative
+// length, or a block the heap cannot supply, gives an empty vector (length 0,
+// no block). A record of all-zero bytes is a valid empty vector. Nothing
+// throws.
+class vector {
+ public:
+  explicit vector(long long length) { allocate(length); }
+  vector(const vector& v) { copy_from(v); }
+  vector(vector&& v) noexcept : dimention(v.dimention), entries(v.entries) {
+    v.dimention = 0;
+    v.entries = nullptr;
+  }
+  ~vector() { release(); }
+
+  long long get_dimention() const { return dimention; }
+  cnumber* get_entries() const { return entries; }
+
+  cnumber get_entry(long long index) const {
+    if (index < 0 || index >= dimention) return cnumber(0, 0);
+    return entries[index];
+  }
+  void set_entry(long long index, cnumber z) {
+    if (index < 0 || index >= dimention) return;
+    entries[index] = z;
+  }
+
+  cnumber& operator[](long long index) { return entries[index]; }
+  const cnumber operator[](long long index) const { return entries[index]; }
+
+  // Takes the source's length and a copy of its entries.
+  void operator=(const vector& v) {
+    if (&v == this) return;
+    release();
+    copy_from(v);
+  }
+
+ private:
+  // Leaves the vector with `count` entries of 0 + 0i, or empty when count is
+  // negative or the heap has no block for it.
+  void allocate(long long count) {
+    dimention = 0;
+    entries = nullptr;
+    // No heap block can be larger than PTRDIFF_MAX bytes.
+    if (count <= 0 || static_cast<unsigned long long>(count) > PTRDIFF_MAX / sizeof(cnumber))
+      return;
+    void* block = std::calloc(static_cast<std::size_t>(count), sizeof(cnumber));
+    if (block == nullptr) return;
+    entries = static_cast<cnumber*>(block);
+    dimention = count;
+    for (long long index = 0; index < dimention; ++index) set_entry(index, cnumber(0, 0));
+  }
+
+  void copy_from(const vector& v) {
+    allocate(v.dimention);
+    for (long long index = 0; index < dimention; ++index) entries[index] = v.entries[index];
+  }
+
+  void release() {
+    dimention = 0;
+    std::free(entries);
+    entries = nullptr;
+  }
+
+  long long dimention = 0;
+  cnumber* entries = nullptr;
+};
+
+#endif  // EXACT_LINALG_VECTORS_VECTOR_HPP
