@@ -1,6 +1,8 @@
 #ifndef EXACT_LINALG_COMPLEX_NUMBERS_CNUMBER_HPP
 #define EXACT_LINALG_COMPLEX_NUMBERS_CNUMBER_HPP
 
+#include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string_view>
 #include <type_traits>
@@ -9,7 +11,12 @@
 
 // An exact complex number r + i·i whose parts are fractions, each held as its
 // one pair of fields (see fraction). There is no default value: a cnumber is
-// made from two whole numbers, two fractions, or by copying. Nothing throws.
+// made from two whole numbers, two fractions, two doubles, or by copying.
+//
+// Arithmetic follows the textbook formulas in exact fraction arithmetic, so a
+// part is exact whenever every intermediate fraction has a 64-bit pair, and
+// 1/0 where one does not. Division by 0 + 0i gives 1/0 in both parts.
+// Nothing throws.
 class cnumber {
  public:
   // The longest text form: a real part, "+", an imaginary part and "i".
@@ -20,6 +27,8 @@ class cnumber {
     i = b;
   }
   cnumber(const fraction& real, const fraction& imag) : r(real), i(imag) {}
+  // Each part through fraction(double).
+  explicit cnumber(double real, double imag) : r(real), i(imag) {}
   cnumber(const cnumber& z) = default;
 
   fraction get_r() const { return r; }
@@ -29,6 +38,25 @@ class cnumber {
     r = z.r;
     i = z.i;
   }
+
+  cnumber conjugate() const { return cnumber(r, -i); }
+
+  cnumber operator+(const cnumber& z) const { return cnumber(r + z.r, i + z.i); }
+  cnumber operator-(const cnumber& z) const { return cnumber(r - z.r, i - z.i); }
+  // (a+bi)(c+di) = (ac - bd) + (ad + bc)i
+  cnumber operator*(const cnumber& z) const {
+    return cnumber(r * z.r - i * z.i, r * z.i + i * z.r);
+  }
+  cnumber operator*(const fraction& q) const { return cnumber(r * q, i * q); }
+  // (a+bi)/(c+di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2)
+  cnumber operator/(const cnumber& z) const {
+    const fraction norm = z.r * z.r + z.i * z.i;
+    if (norm == 0) return cnumber(fraction(1, 0), fraction(1, 0));
+    return cnumber((r * z.r + i * z.i) / norm, (i * z.r - r * z.i) / norm);
+  }
+
+  bool operator==(const cnumber& z) const { return r == z.r && i == z.i; }
+  bool operator!=(const cnumber& z) const { return !(*this == z); }
 
   // Writes the text form into out, which has room for max_text_size
   // characters, and returns the end: "2+3i", "1-i", "-i", "(3/2)i", and
@@ -64,5 +92,14 @@ class cnumber {
 static_assert(std::is_trivially_copy_constructible_v<cnumber> &&
                   std::is_trivially_destructible_v<cnumber>,
               "a zero-filled block must hold cnumbers as implicit-lifetime objects");
+
+// Consistent with ==.
+template <>
+struct std::hash<cnumber> {
+  std::size_t operator()(const cnumber& z) const noexcept {
+    const std::size_t h = std::hash<fraction>()(z.get_r());
+    return h ^ (std::hash<fraction>()(z.get_i()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+  }
+};
 
 #endif  // EXACT_LINALG_COMPLEX_NUMBERS_CNUMBER_HPP

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <unordered_set>
 
 namespace {
 
@@ -74,6 +78,75 @@ TEST(CnumberConstruction, TakesThePartsAsGivenAndCopiesExactly) {
   EXPECT_EQ(target.get_i(), z.get_i());
   const cnumber copy(z);
   EXPECT_EQ(text(copy), text(z));
+}
+
+struct arithmetic_case {
+  cnumber a, b;
+  const char *sum, *difference, *product, *quotient;
+};
+
+TEST(CnumberArithmetic, FollowsTheTextbookFormulasExactly) {
+  const arithmetic_case cases[] = {
+      {cnumber(1, 2), cnumber(3, -1), "4+i", "-2+3i", "5+5i", "(1/10)+(7/10)i"},
+      {cnumber(0, 1), cnumber(0, 1), "2i", "", "-1", "1"},
+      {cnumber(2, 0), cnumber(0, -1), "2-i", "2+i", "-2i", "2i"},
+      {cnumber(fraction(1, 2), fraction(1, 3)), cnumber(fraction(1, 2), fraction(-1, 3)), "1",
+       "(2/3)i", "(13/36)", "(5/13)+(12/13)i"},
+      {cnumber(5, 5), cnumber(0, 0), "5+5i", "5+5i", "", "(1/0)+(1/0)i"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(text(c.a) + " and " + text(c.b));
+    EXPECT_EQ(text(c.a + c.b), c.sum);
+    EXPECT_EQ(text(c.a - c.b), c.difference);
+    EXPECT_EQ(text(c.a * c.b), c.product);
+    EXPECT_EQ(text(c.a / c.b), c.quotient);
+  }
+  EXPECT_EQ(text(cnumber(3, -6) * fraction(-1, 3)), "-1+2i");
+  EXPECT_EQ(text(cnumber(3, -6).conjugate()), "3+6i");
+  EXPECT_EQ(text(cnumber(fraction(1, 0), fraction(1, 0)).conjugate()), "(1/0)+(1/0)i");
+}
+
+TEST(CnumberArithmetic, APartWhoseIntermediatesOverflowIsOneOverZero) {
+  const cnumber big(fraction(LLONG_MAX), fraction(LLONG_MAX));
+  const cnumber product = big * big;  // the real part is exactly 0, the imaginary 2^127
+  EXPECT_EQ(product.get_r(), fraction(1, 0));
+  EXPECT_EQ(product.get_i(), fraction(1, 0));
+  EXPECT_EQ(cnumber(fraction(LLONG_MAX), fraction(0)) + cnumber(1, 0),
+            cnumber(fraction(1, 0), fraction(0)));
+}
+
+TEST(CnumberArithmetic, TimesItsConjugateIsReal) {
+  std::mt19937_64 rng(7);
+  for (int k = 0; k < 2000; ++k) {
+    const auto part = [&] {
+      return fraction(static_cast<int>(rng() % 65536) - 32768, static_cast<int>(rng() % 50) + 1);
+    };
+    const cnumber z(part(), part());
+    SCOPED_TRACE(text(z));
+    const cnumber norm = z * z.conjugate();
+    EXPECT_EQ(norm.get_i(), fraction(0));
+    // Small parts keep every intermediate of the quotient within 64 bits.
+    if (norm.get_r() != 0) {
+      EXPECT_EQ(norm / z, z.conjugate());
+    }
+  }
+}
+
+TEST(CnumberFromDoubles, TakesEachPartThroughFraction) {
+  const cnumber z(0.5, -0.25);
+  EXPECT_EQ(text(z), "(1/2)-(1/4)i");
+  EXPECT_EQ(cnumber(0.1, 3.0), cnumber(fraction(1, 10), fraction(3)));
+  EXPECT_FALSE((std::is_convertible_v<double, cnumber>));
+}
+
+TEST(CnumberEquality, ComparesBothPartsAndAgreesWithTheHash) {
+  EXPECT_EQ(cnumber(fraction(2, 4), fraction(-1)), cnumber(fraction(1, 2), fraction(-1)));
+  EXPECT_NE(cnumber(1, 2), cnumber(1, -2));
+  EXPECT_NE(cnumber(1, 2), cnumber(2, 2));
+  const std::hash<cnumber> h;
+  EXPECT_EQ(h(cnumber(fraction(3, 6), fraction(2))), h(cnumber(fraction(1, 2), fraction(4, 2))));
+  std::unordered_set<cnumber> set{cnumber(1, 2), cnumber(1, 2), cnumber(2, 1)};
+  EXPECT_EQ(set.size(), 2u);
 }
 
 }  // namespace

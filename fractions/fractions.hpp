@@ -3,7 +3,11 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <ostream>
 #include <string_view>
 #include <type_traits>
@@ -23,10 +27,15 @@
 //
 // Nothing throws and nothing overflows, whatever the 64-bit inputs.
 class fraction {
+  // Whole-number types whose every value fits in 64 signed bits.
   template <class I>
-  using if_whole = std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool> &&
-                                        (std::is_signed_v<I> || sizeof(I) < sizeof(long long)),
-                                    int>;
+  static constexpr bool is_whole = std::is_integral_v<I> && !std::is_same_v<I, bool> &&
+                                   (std::is_signed_v<I> || sizeof(I) < sizeof(long long));
+  template <class I>
+  using if_whole = std::enable_if_t<is_whole<I>, int>;
+  template <class T>
+  using if_lossy =
+      std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !is_whole<T>, int>;
   // 128-bit products, for comparisons and overflow checks.
   __extension__ typedef __int128 wide;
   __extension__ typedef unsigned __int128 uwide;
@@ -45,6 +54,15 @@ class fraction {
   template <class I, if_whole<I> = 0>
   fraction(I a) : n(static_cast<long long>(a)) {}  // NOLINT(google-explicit-constructor)
   fraction(const fraction&) = default;
+  // The value of the shortest decimal that reads back as x: 0.1 is 1/10.
+  // Where that decimal has no 64-bit pair (only for a tiny |x|), the nearest
+  // fraction with a denominator below 2^63 to the exact binary value of x.
+  // NaN, the infinities and values outside [-2^63, 2^63) give 1/0.
+  explicit fraction(double x) { *this = from_double(x); }
+  // No silent conversion from a float or a 64-bit unsigned value; a double
+  // only converts explicitly.
+  template <class T, if_lossy<T> = 0>
+  fraction(T) = delete;
 
   long long get_n() const { return n; }
   long long get_d() const { return d; }
@@ -52,15 +70,54 @@ class fraction {
   // -1 when exactly one field is negative, else 1 (so 0/1 and 1/0 give 1).
   int get_sign() const { return (n ^ d) < 0 ? -1 : 1; }
 
+  // The double nearest n/d, correctly rounded (ties to even); 1/0 gives a
+  // quiet NaN.
+  double to_double() const {
+    if (d == 0) return std::numeric_limits<double>::quiet_NaN();
+    const std::uint64_t num = magnitude(n);
+    const std::uint64_t den = magnitude(d);
+    double value = 0;
+    constexpr std::uint64_t exact = std::uint64_t{1} << 53;
+    if (num < exact && den < exact) {
+      // Both terms are exact doubles, and IEEE division rounds correctly.
+      value = static_cast<double>(num) / static_cast<double>(den);
+    } else {
+      // A quotient of at least 64 bits, its discarded bits folded into the
+      // lowest one, so that the conversion to double rounds as the exact
+      // quotient would. The result is never subnormal: |n/d| >= 2^-63.
+      const int shift = __builtin_clzll(num) + 64;
+      const uwide scaled = static_cast<uwide>(num) << shift;
+      const uwide quotient = scaled / den;
+      const bool inexact = scaled % den != 0;
+      const int drop = 64 - __builtin_clzll(static_cast<std::uint64_t>(quotient >> 64));
+      const std::uint64_t kept = static_cast<std::uint64_t>(quotient >> drop);
+      const bool dropped = (quotient & ((uwide{1} << drop) - 1)) != 0;
+      value = std::ldexp(static_cast<double>(kept | (inexact || dropped)), drop - shift);
+    }
+    return negative() ? -value : value;
+  }
+
+  fraction operator-() const { return from_reduced(!negative(), magnitude(n), magnitude(d)); }
+
+  // Exact whenever the result has a 64-bit pair; otherwise, and whenever an
+  // operand is 1/0 or a divisor is 0, the result is 1/0.
+  fraction operator+(const fraction& q) const { return sum(q, q.negative()); }
+  fraction operator-(const fraction& q) const { return sum(q, !q.negative()); }
+  fraction operator*(const fraction& q) const {
+    if (d == 0 || q.d == 0) return infinite();
+    return product(magnitude(q.n), magnitude(q.d), negative() != q.negative());
+  }
+  fraction operator/(const fraction& q) const {
+    if (d == 0 || q.d == 0 || q.n == 0) return infinite();
+    return product(magnitude(q.d), magnitude(q.n), negative() != q.negative());
+  }
+
   // Exact whenever the reduced product has a 64-bit pair, else 1/0.
-  fraction operator*(int i) const { return *this * static_cast<long long>(i); }
-  fraction operator*(long long i) const {
-    if (d == 0) return infinite();
-    const std::uint64_t mi = magnitude(i);
-    const std::uint64_t g = gcd_magnitude(mi, magnitude(d));
-    const uwide num = static_cast<uwide>(magnitude(n)) * (mi / g);
-    if (num > UINT64_MAX) return infinite();
-    return from_reduced(negative() != (i < 0), static_cast<std::uint64_t>(num), magnitude(d) / g);
+  fraction operator*(int i) const { return scale(i); }
+  // The same for the other whole-number types, such as std::int64_t.
+  template <class I, if_whole<I> = 0>
+  fraction operator*(I i) const {
+    return scale(static_cast<long long>(i));
   }
 
   void operator=(const fraction& q) {
@@ -71,22 +128,53 @@ class fraction {
     n = i;
     d = 1;
   }
-  void operator=(long long i) {
-    n = i;
+  template <class I, if_whole<I> = 0>
+  void operator=(I i) {
+    n = static_cast<long long>(i);
     d = 1;
   }
+  void operator=(double x) { *this = from_double(x); }
 
   bool operator==(const fraction& q) const { return n == q.n && d == q.d; }
   bool operator==(int i) const { return n == i && d == 1; }
-  bool operator==(long long i) const { return n == i && d == 1; }
+  template <class I, if_whole<I> = 0>
+  bool operator==(I i) const {
+    return n == static_cast<long long>(i) && d == 1;
+  }
   bool operator!=(const fraction& q) const { return !(*this == q); }
   bool operator!=(int i) const { return !(*this == i); }
-  bool operator!=(long long i) const { return !(*this == i); }
+  template <class I, if_whole<I> = 0>
+  bool operator!=(I i) const {
+    return !(*this == i);
+  }
+  bool operator==(double x) const { return *this == fraction(x); }
+  bool operator!=(double x) const { return !(*this == x); }
 
   // The order of the rationals, with 1/0 above every finite value.
   bool operator>(const fraction& q) const { return compare(q) > 0; }
   bool operator>(int i) const { return compare(fraction(i)) > 0; }
-  bool operator>(long long i) const { return compare(fraction(i)) > 0; }
+  template <class I, if_whole<I> = 0>
+  bool operator>(I i) const {
+    return compare(fraction(i)) > 0;
+  }
+  bool operator<(const fraction& q) const { return compare(q) < 0; }
+  bool operator<(int i) const { return compare(fraction(i)) < 0; }
+  template <class I, if_whole<I> = 0>
+  bool operator<(I i) const {
+    return compare(fraction(i)) < 0;
+  }
+  bool operator<=(const fraction& q) const { return compare(q) <= 0; }
+  bool operator<=(int i) const { return compare(fraction(i)) <= 0; }
+  template <class I, if_whole<I> = 0>
+  bool operator<=(I i) const {
+    return compare(fraction(i)) <= 0;
+  }
+  bool operator>=(const fraction& q) const { return compare(q) >= 0; }
+  bool operator>=(int i) const { return compare(fraction(i)) >= 0; }
+  template <class I, if_whole<I> = 0>
+  bool operator>=(I i) const {
+    return compare(fraction(i)) >= 0;
+  }
 
   // Writes the text form into out, which has room for max_text_size
   // characters, and returns the end: "3", "-2", "(3/2)", "-(1/2)", "(1/0)".
@@ -164,6 +252,7 @@ class fraction {
   // coprime magnitudes; 1/0 when the value has no 64-bit pair.
   static fraction from_reduced(bool negative, std::uint64_t num, std::uint64_t den) {
     if (den == 0) return infinite();
+    if (num == 0) return fraction();
     if (!negative || num == 0) return from_fields(false, num, den, false);
     std::uint64_t a = num;
     std::uint64_t b = den;
@@ -212,6 +301,176 @@ class fraction {
                        sign_on_n);
   }
 
+  fraction scale(long long i) const {
+    if (d == 0) return infinite();
+    const std::uint64_t mi = magnitude(i);
+    const std::uint64_t g = gcd_magnitude(mi, magnitude(d));
+    const uwide num = static_cast<uwide>(magnitude(n)) * (mi / g);
+    if (num > UINT64_MAX) return infinite();
+    return from_reduced(negative() != (i < 0), static_cast<std::uint64_t>(num), magnitude(d) / g);
+  }
+
+  // As from_reduced, for wide magnitudes.
+  static fraction from_reduced_wide(bool negative, uwide num, uwide den) {
+    if (num > sign_bit || den > sign_bit) return num == 0 ? fraction() : infinite();
+    return from_reduced(negative, static_cast<std::uint64_t>(num), static_cast<std::uint64_t>(den));
+  }
+
+  static std::uint64_t remainder(uwide a, std::uint64_t b) {
+    // A 64-bit division where it suffices, rather than the 128-bit routine.
+    return a <= UINT64_MAX ? static_cast<std::uint64_t>(a) % b : static_cast<std::uint64_t>(a % b);
+  }
+
+  // This value plus (-1)^q_negative * |q|, cancelling the denominators'
+  // common factor first so that the products stay small.
+  fraction sum(const fraction& q, bool q_negative) const {
+    if (d == 0 || q.d == 0) return infinite();
+    const std::uint64_t b = magnitude(d);
+    const std::uint64_t e = magnitude(q.d);
+    const std::uint64_t g = gcd_magnitude(b, e);
+    // Each product is below 2^126, so their sum fits.
+    const uwide left = static_cast<uwide>(magnitude(n)) * (e / g);
+    const uwide right = static_cast<uwide>(magnitude(q.n)) * (b / g);
+    bool result_negative = negative();
+    uwide num = 0;
+    if (negative() == q_negative) {
+      num = left + right;
+    } else if (left >= right) {
+      num = left - right;
+    } else {
+      num = right - left;
+      result_negative = q_negative;
+    }
+    // A factor common to num and the denominator b/g * e divides g.
+    const std::uint64_t g2 = g == 1 ? 1 : gcd_magnitude(g, remainder(num, g));
+    return from_reduced_wide(result_negative, num / g2, static_cast<uwide>(b / g) * (e / g2));
+  }
+
+  // This value times qn/qd, coprime magnitudes, qd > 0, d != 0: the cross
+  // factors are cancelled first, so the products are already reduced.
+  fraction product(std::uint64_t qn, std::uint64_t qd, bool result_negative) const {
+    const std::uint64_t an = magnitude(n);
+    const std::uint64_t ad = magnitude(d);
+    const std::uint64_t g1 = gcd_magnitude(an, qd);
+    const std::uint64_t g2 = gcd_magnitude(qn, ad);
+    if (g1 == 0 || g2 == 0) return fraction();
+    return from_reduced_wide(result_negative, static_cast<uwide>(an / g1) * (qn / g2),
+                             static_cast<uwide>(ad / g2) * (qd / g1));
+  }
+
+  // The shortest decimal that reads back as x, finite and nonzero, as
+  // digits * 10^exponent; false when its digits do not fit in 64 bits.
+  static bool shortest_decimal(double x, std::uint64_t& digits, int& exponent) {
+    char text[32];
+    const char* const end = std::to_chars(text, text + sizeof text, x).ptr;
+    const char* p = text;
+    if (*p == '-') ++p;
+    digits = 0;
+    exponent = 0;
+    bool point = false;
+    for (; p != end && *p != 'e'; ++p) {
+      if (*p == '.') {
+        point = true;
+        continue;
+      }
+      if (digits > (UINT64_MAX - 9) / 10) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+      if (point) --exponent;
+    }
+    if (p != end) {
+      int written = 0;
+      std::from_chars(p + 1 + (p[1] == '+'), end, written);
+      exponent += written;
+    }
+    return true;
+  }
+
+  // The number of digits after the decimal point in the shortest decimal
+  // that reads back as x; 0 for a whole number.
+  static int get_precision(double x) {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (!std::isfinite(x) || x == 0 || !shortest_decimal(x, digits, exponent)) return 0;
+    for (; exponent < 0 && digits % 10 == 0; ++exponent) digits /= 10;
+    return exponent < 0 ? -exponent : 0;
+  }
+
+  static fraction from_double(double x) {
+    if (!(x >= -0x1p63 && x < 0x1p63)) return infinite();
+    if (x == 0) return fraction();
+    const bool is_negative = x < 0;
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (shortest_decimal(x, digits, exponent)) {
+      const int precision = get_precision(x);
+      // digits * 10^exponent == num / 10^precision, num a whole number.
+      uwide num = digits;
+      for (int k = exponent + precision; k > 0; --k) num *= 10;
+      for (int k = exponent + precision; k < 0; ++k) num /= 10;
+      if (precision <= 38) {
+        uwide den = 1;
+        for (int k = 0; k < precision; ++k) den *= 10;
+        // num < 2^64 here: the shortest decimal has at most 17 significant
+        // digits unless it is a whole number below 2^63.
+        const std::uint64_t small = static_cast<std::uint64_t>(num);
+        const std::uint64_t g = gcd_magnitude(small, remainder(den, small));
+        const fraction q = from_reduced_wide(is_negative, num / g, den / g);
+        if (q.d != 0) return q;
+      }
+    }
+    return nearest_binary(std::fabs(x), is_negative);
+  }
+
+  // The fraction with a denominator below 2^63 nearest to the exact value
+  // of ax, 0 < ax < 2^-9; ties go to the smaller denominator.
+  static fraction nearest_binary(double ax, bool is_negative) {
+    int binary_exponent = 0;
+    const double mantissa = std::frexp(ax, &binary_exponent);
+    std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+    int k = 53 - binary_exponent;  // ax == m / 2^k
+    const int zeros = __builtin_ctzll(m);
+    m >>= zeros;
+    k -= zeros;
+    if (k <= 62) return from_reduced(is_negative, m, std::uint64_t{1} << k);
+    constexpr std::uint64_t limit = sign_bit - 1;
+    // Below 1/limit the neighbours are 0 and 1/limit.
+    if (k > 116 || static_cast<uwide>(m) * limit < uwide{1} << k) {
+      const bool nearer_zero = k > 117 || static_cast<uwide>(m) * limit * 2 < uwide{1} << k;
+      return nearer_zero ? fraction() : from_reduced(is_negative, 1, limit);
+    }
+    // Convergents of the continued fraction of m / 2^k, p0/q0 before p1/q1;
+    // num/den is the complete quotient still to expand.
+    uwide num = m;
+    uwide den = uwide{1} << k;
+    std::uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+    for (;;) {
+      const uwide a = num / den;
+      if (q1 != 0 && a > (limit - q0) / q1) {
+        // The last convergent or the largest semiconvergent within the limit.
+        const std::uint64_t t = (limit - q0) / q1;
+        const std::uint64_t ps = p0 + t * p1;
+        const std::uint64_t qs = q0 + t * q1;
+        // |x - p1/q1| : |x - ps/qs| == qs * den : q1 * (num - t * den); both
+        // products are at most 2^(k+1).
+        const uwide semi = static_cast<uwide>(q1) * (num - t * den);
+        const uwide last = static_cast<uwide>(qs) * den;
+        const bool take_semi = semi < last || (semi == last && qs < q1);
+        return take_semi ? from_reduced(is_negative, ps, qs) : from_reduced(is_negative, p1, q1);
+      }
+      const std::uint64_t a64 = static_cast<std::uint64_t>(a);
+      const std::uint64_t p2 = a64 * p1 + p0;
+      const std::uint64_t q2 = a64 * q1 + q0;
+      p0 = p1;
+      q0 = q1;
+      p1 = p2;
+      q1 = q2;
+      const uwide rest = num - a * den;
+      if (rest == 0) return from_reduced(is_negative, p1, q1);
+      num = den;
+      den = rest;
+    }
+  }
+
   // <0, 0 or >0 as this value is below, equal to or above q.
   int compare(const fraction& q) const {
     if (d == 0 || q.d == 0) return (d == 0) - (q.d == 0);
@@ -230,5 +489,14 @@ class fraction {
 static_assert(std::is_trivially_copy_constructible_v<fraction> &&
                   std::is_trivially_destructible_v<fraction>,
               "a zero-filled block must hold fractions as implicit-lifetime objects");
+
+// Consistent with ==: equal values have equal fields.
+template <>
+struct std::hash<fraction> {
+  std::size_t operator()(const fraction& q) const noexcept {
+    const std::size_t h = std::hash<long long>()(q.get_n());
+    return h ^ (std::hash<long long>()(q.get_d()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+  }
+};
 
 #endif  // EXACT_LINALG_FRACTIONS_FRACTIONS_HPP

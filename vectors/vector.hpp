@@ -41,6 +41,19 @@ class vector {
   cnumber& operator[](long long index) { return entries[index]; }
   const cnumber operator[](long long index) const { return entries[index]; }
 
+  // Entrywise; the result has the longer length, the shorter vector's
+  // missing entries read as 0.
+  const vector operator+(const vector& v) const { return combine(v, false); }
+  const vector operator-(const vector& v) const { return combine(v, true); }
+  // Every entry times z.
+  const vector operator*(cnumber z) const {
+    vector result(dimention);
+    for (long long index = 0; index < result.dimention; ++index) {
+      result.entries[index] = entries[index] * z;
+    }
+    return result;
+  }
+
   // Takes the source's length and a copy of its entries.
   void operator=(const vector& v) {
     if (&v == this) return;
@@ -67,6 +80,16 @@ class vector {
   void copy_from(const vector& v) {
     allocate(v.dimention);
     for (long long index = 0; index < dimention; ++index) entries[index] = v.entries[index];
+  }
+
+  vector combine(const vector& v, bool subtract) const {
+    vector result(dimention > v.dimention ? dimention : v.dimention);
+    for (long long index = 0; index < result.dimention; ++index) {
+      const cnumber a = get_entry(index);
+      const cnumber b = v.get_entry(index);
+      result.entries[index] = subtract ? a - b : a + b;
+    }
+    return result;
   }
 
   void release() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -100,6 +102,55 @@ TEST(Vector, ABlockTheHeapCannotSupplyLeavesItEmpty) {
   EXPECT_EQ(v.get_entries(), nullptr);
   v.set_entry(0, cnumber(1, 0));
   EXPECT_EQ(text(v.get_entry(0)), "");
+}
+
+TEST_F(VectorTest, SumAndDifferenceTakeTheLongerLength) {
+  vector w(5);
+  w[0] = cnumber(1, 1);
+  w[4] = cnumber(0, -1);
+  const vector sum = v + w;
+  const vector difference = v - w;
+  const vector reversed = w - v;
+  ASSERT_EQ(sum.get_dimention(), 5);
+  ASSERT_EQ(difference.get_dimention(), 5);
+  ASSERT_EQ(reversed.get_dimention(), 5);
+  const char* expected_sum[] = {"2+i", "i", "2-3i", "", "-i"};
+  const char* expected_difference[] = {"-i", "i", "2-3i", "", "i"};
+  const char* expected_reversed[] = {"i", "-i", "-2+3i", "", "-i"};
+  for (long long index = 0; index < 5; ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(text(sum[index]), expected_sum[index]);
+    EXPECT_EQ(text(difference[index]), expected_difference[index]);
+    EXPECT_EQ(text(reversed[index]), expected_reversed[index]);
+  }
+}
+
+TEST_F(VectorTest, ScalingMultipliesEveryEntry) {
+  const vector scaled = v * cnumber(0, 1);
+  ASSERT_EQ(scaled.get_dimention(), 3);
+  EXPECT_EQ(text(scaled[0]), "i");
+  EXPECT_EQ(text(scaled[1]), "-1");
+  EXPECT_EQ(text(scaled[2]), "3+2i");
+  EXPECT_EQ((vector(0) * cnumber(2, 0)).get_dimention(), 0);
+}
+
+TEST(VectorArithmetic, AddingThenSubtractingGivesTheVectorBack) {
+  std::mt19937_64 rng(11);
+  const auto part = [&] {
+    return fraction(static_cast<int>(static_cast<std::uint32_t>(rng())),
+                    static_cast<int>(rng() % 1000) + 1);
+  };
+  for (int k = 0; k < 200; ++k) {
+    const long long length = static_cast<long long>(rng() % 8);
+    vector a(length), b(length);
+    for (long long index = 0; index < length; ++index) {
+      a[index] = cnumber(part(), part());
+      b[index] = cnumber(part(), part());
+    }
+    const vector back = (a + b) - b;
+    ASSERT_EQ(back.get_dimention(), length);
+    for (long long index = 0; index < length; ++index) EXPECT_EQ(back[index], a[index]);
+  }
 }
 
 }  // namespace

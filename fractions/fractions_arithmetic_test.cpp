@@ -1,0 +1,312 @@
+// Arithmetic, ordering and conversions of fraction, checked against GMP.
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+
+#include "fractions.hpp"
+
+namespace {
+
+std::string text(const fraction& q) {
+  std::ostringstream out;
+  out << q;
+  return out.str();
+}
+
+mpz_class big(long long v) {
+  mpz_class z;
+  mpz_import(z.get_mpz_t(), 1, 1, sizeof v, 0, 0, &v);  // as unsigned bits
+  if (v < 0) z -= mpz_class(1) << 64;
+  return z;
+}
+
+mpq_class ratio(long long a, long long b) {
+  mpq_class v(big(a), big(b));
+  v.canonicalize();
+  return v;
+}
+
+mpq_class value(const fraction& q) { return ratio(q.get_n(), q.get_d()); }
+
+// The fields a value must have: the reduced magnitudes, a minus sign on n
+// when the remainder sequence of the magnitudes ends at an odd position and
+// on d when at an even one, moved to the other field when the unsigned one
+// would need 2^63; and 1/0 when no 64-bit pair is left.
+struct fields {
+  long long n, d;
+};
+
+fields expected_fields(const mpq_class& v) {
+  const mpz_class limit = mpz_class(1) << 63;
+  const mpz_class num = abs(v.get_num());
+  const mpz_class den = v.get_den();
+  const auto to_ll = [](const mpz_class& z) {
+    return z == (mpz_class(1) << 63) ? LLONG_MIN
+                                     : static_cast<long long>(mpz_get_si(z.get_mpz_t()));
+  };
+  const auto negated = [&](const mpz_class& z) {
+    return z == limit ? LLONG_MIN : -static_cast<long long>(mpz_get_si(z.get_mpz_t()));
+  };
+  if (sgn(v) >= 0) {
+    if (num >= limit || den >= limit) return {1, 0};
+    return {to_ll(num), to_ll(den)};
+  }
+  if (num > limit || den > limit) return {1, 0};
+  mpz_class a = num, b = den;
+  bool odd = false;
+  while (b != 0) {
+    mpz_class r;
+    mpz_tdiv_r(r.get_mpz_t(), a.get_mpz_t(), b.get_mpz_t());
+    a = b;
+    b = r;
+    odd = !odd;
+  }
+  // The last nonzero term stands at the position that the steps counted.
+  bool sign_on_n = odd;
+  if (sign_on_n ? den == limit : num == limit) sign_on_n = !sign_on_n;
+  if (sign_on_n) return {negated(num), to_ll(den)};
+  return {to_ll(num), negated(den)};
+}
+
+void expect_value(const fraction& q, const mpq_class& v) {
+  const fields f = expected_fields(v);
+  EXPECT_EQ(q.get_n(), f.n) << "value " << v;
+  EXPECT_EQ(q.get_d(), f.d) << "value " << v;
+}
+
+void expect_infinite(const fraction& q) {
+  EXPECT_EQ(q.get_n(), 1);
+  EXPECT_EQ(q.get_d(), 0);
+}
+
+// Random 64-bit values of every magnitude, boundaries included.
+class RandomValues : public ::testing::Test {
+ protected:
+  long long next() {
+    static const long long edges[] = {0,
+                                      1,
+                                      -1,
+                                      2,
+                                      LLONG_MAX,
+                                      LLONG_MIN,
+                                      LLONG_MAX - 1,
+                                      LLONG_MIN + 1,
+                                      1LL << 62,
+                                      -(1LL << 62),
+                                      1LL << 31};
+    if (rng() % 8 == 0) return edges[rng() % (sizeof edges / sizeof edges[0])];
+    const unsigned bits = static_cast<unsigned>(rng() % 65);
+    const std::uint64_t raw = bits == 0 ? 0 : rng() >> (64 - bits);
+    return static_cast<long long>(rng() % 2 ? raw : ~raw + 1);
+  }
+  fraction next_fraction() {
+    const long long a = next();
+    long long b = next();
+    if (b == 0 && rng() % 4 != 0) b = 1;  // 1/0 now and then
+    return fraction(a, b);
+  }
+  std::mt19937_64 rng{20261230};
+};
+
+TEST_F(RandomValues, ReductionAgreesWithGmp) {
+  for (int k = 0; k < 20000; ++k) {
+    const long long a = next();
+    const long long b = next();
+    SCOPED_TRACE(std::to_string(a) + ", " + std::to_string(b));
+    if (b == 0) {
+      expect_infinite(fraction(a, b));
+    } else {
+      expect_value(fraction(a, b), ratio(a, b));
+    }
+  }
+}
+
+TEST_F(RandomValues, ArithmeticAgreesWithGmp) {
+  for (int k = 0; k < 20000; ++k) {
+    const fraction x = next_fraction();
+    const fraction y = next_fraction();
+    SCOPED_TRACE(text(x) + " and " + text(y));
+    if (x.get_d() == 0 || y.get_d() == 0) {
+      expect_infinite(x + y);
+      expect_infinite(x - y);
+      expect_infinite(x * y);
+      expect_infinite(x / y);
+      continue;
+    }
+    const mpq_class vx = value(x), vy = value(y);
+    expect_value(x + y, vx + vy);
+    expect_value(x - y, vx - vy);
+    expect_value(x * y, vx * vy);
+    expect_value(-x, -vx);
+    if (sgn(vy) == 0) {
+      expect_infinite(x / y);
+    } else {
+      expect_value(x / y, vx / vy);
+    }
+    const int factor = static_cast<int>(static_cast<std::uint32_t>(rng()));
+    expect_value(x * factor, vx * factor);
+  }
+}
+
+TEST_F(RandomValues, OrderAgreesWithGmpWithOneOverZeroOnTop) {
+  for (int k = 0; k < 20000; ++k) {
+    const fraction x = next_fraction();
+    const fraction y = next_fraction();
+    SCOPED_TRACE(text(x) + " and " + text(y));
+    int expected = 0;
+    if (x.get_d() == 0 || y.get_d() == 0) {
+      expected = (x.get_d() == 0) - (y.get_d() == 0);
+    } else {
+      expected = cmp(value(x), value(y));
+    }
+    EXPECT_EQ(x < y, expected < 0);
+    EXPECT_EQ(x <= y, expected <= 0);
+    EXPECT_EQ(x > y, expected > 0);
+    EXPECT_EQ(x >= y, expected >= 0);
+    EXPECT_EQ(x == y, expected == 0);
+  }
+}
+
+TEST_F(RandomValues, QuotientTimesDivisorGivesTheDividendBack) {
+  for (int k = 0; k < 20000; ++k) {
+    const fraction a = next_fraction();
+    const fraction b = next_fraction();
+    const fraction q = a / b;
+    if (q.get_d() == 0) continue;
+    SCOPED_TRACE(text(a) + " / " + text(b));
+    EXPECT_EQ(q * b, a);
+  }
+}
+
+// The double nearest v, ties to even, found by testing both neighbours of
+// GMP's truncated conversion.
+double nearest_double(const mpq_class& v) {
+  const double toward_zero = v.get_d();
+  const double away = std::nextafter(toward_zero, sgn(v) < 0 ? -INFINITY : INFINITY);
+  const mpq_class below_gap = abs(v - mpq_class(toward_zero));
+  const mpq_class above_gap = abs(mpq_class(away) - v);
+  if (below_gap != above_gap) return below_gap < above_gap ? toward_zero : away;
+  int exponent = 0;
+  const double mantissa = std::frexp(toward_zero, &exponent);
+  const auto bits = static_cast<long long>(std::ldexp(mantissa, 53));
+  return bits % 2 == 0 ? toward_zero : away;
+}
+
+TEST_F(RandomValues, ToDoubleRoundsCorrectly) {
+  for (int k = 0; k < 20000; ++k) {
+    const fraction q = next_fraction();
+    if (q.get_d() == 0 || q.get_n() == 0) continue;
+    SCOPED_TRACE(text(q));
+    EXPECT_EQ(q.to_double(), nearest_double(value(q)));
+  }
+}
+
+TEST_F(RandomValues, DoublesReadBackThroughAFraction) {
+  std::uniform_real_distribution<double> exponent(-60, 62);
+  for (int k = 0; k < 20000; ++k) {
+    const double x = std::exp2(exponent(rng)) * (rng() % 2 ? 1 : -1);
+    SCOPED_TRACE(x);
+    EXPECT_EQ(fraction(x).to_double(), x);
+  }
+}
+
+struct double_case {
+  double x;
+  long long n, d;
+};
+
+TEST(FractionFromDouble, TakesTheShortestDecimalOrTheNearestFraction) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double_case cases[] = {
+      {0.1, 1, 10},
+      {0.75, 3, 4},
+      {-2.5, 5, -2},
+      {1e-05, 1, 100000},
+      {-0.0, 0, 1},
+      {0.0, 0, 1},
+      {3.0, 3, 1},
+      {123456.789, 123456789, 1000},
+      {1e18, 1000000000000000000, 1},
+      {0x1p62, 1LL << 62, 1},
+      {-0x1p63, LLONG_MIN, 1},
+      {0x1p63, 1, 0},
+      {1e300, 1, 0},
+      {nan, 1, 0},
+      {inf, 1, 0},
+      {-inf, 1, 0},
+      {1e-18, 1, 1000000000000000000},
+      // Shortest decimals with no 64-bit pair: the nearest fraction.
+      {1e-19, 1, LLONG_MAX},
+      {3e-19, 1, 3333333333333333416},
+      {7.7e-19, 7, 9090909090909090395},
+      {1.2345678901234567e-3, 5693439477681745, 1LL << 62},
+      {1e-300, 0, 1},
+      {5e-324, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    const fraction q(c.x);
+    EXPECT_EQ(q.get_n(), c.n);
+    EXPECT_EQ(q.get_d(), c.d);
+    fraction assigned(9, 7);
+    assigned = c.x;
+    EXPECT_EQ(assigned, q);
+  }
+  EXPECT_TRUE(fraction(3, 4) == 0.75);
+  EXPECT_TRUE(fraction(1, 10) == 0.1);
+  EXPECT_TRUE(fraction(1, 3) != 1.0 / 3);
+  EXPECT_FALSE((std::is_convertible_v<double, fraction>));
+}
+
+TEST(FractionToDouble, RoundsHalfwayCasesToEven) {
+  const long long two53 = 1LL << 53;
+  struct {
+    fraction q;
+    double expected;
+  } const cases[] = {
+      {fraction(two53 + 1), 0x1p53},     {fraction(two53 + 3), 0x1p53 + 4},
+      {fraction(-(two53 + 1)), -0x1p53}, {fraction(LLONG_MAX), 0x1p63},
+      {fraction(LLONG_MIN), -0x1p63},    {fraction(1, LLONG_MIN), -0x1p-63},
+      {fraction(two53 + 1, 2), 0x1p52},  {fraction(LLONG_MAX, LLONG_MAX - 1), 1.0},
+      {fraction(1, 3), 1.0 / 3},         {fraction(), 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(text(c.q));
+    EXPECT_EQ(c.q.to_double(), c.expected);
+  }
+  EXPECT_TRUE(std::isnan(fraction(1, 0).to_double()));
+}
+
+TEST(FractionArithmetic, StaysExactWhereANaiveIntermediateOverflows) {
+  const fraction half_big((1LL << 62) + 1, 2);
+  EXPECT_EQ(half_big + half_big, fraction((1LL << 62) + 1));
+  EXPECT_EQ(fraction(LLONG_MAX, 3) * fraction(3, LLONG_MAX), fraction(1));
+  EXPECT_EQ(fraction(LLONG_MIN) / fraction(LLONG_MIN), fraction(1));
+  EXPECT_EQ(fraction(LLONG_MAX) - fraction(LLONG_MAX), fraction(0));
+  EXPECT_EQ(fraction(LLONG_MIN) + fraction(LLONG_MAX), fraction(-1));
+  EXPECT_EQ(fraction(1, LLONG_MAX) + fraction(1, LLONG_MAX - 1),
+            fraction(1, 0));  // the denominator needs 126 bits
+  EXPECT_EQ(-fraction(LLONG_MIN), fraction(1, 0));
+  EXPECT_EQ(-fraction(1, 0), fraction(1, 0));
+  EXPECT_EQ(fraction(1, 0) - fraction(1, 0), fraction(1, 0));
+  EXPECT_EQ(fraction(0) * fraction(1, 0), fraction(1, 0));
+}
+
+TEST(FractionHash, AgreesWithEquality) {
+  const std::hash<fraction> h;
+  EXPECT_EQ(h(fraction(2, 4)), h(fraction(-1, -2)));
+  EXPECT_EQ(h(fraction(1, -2)), h(fraction(-3, 6)));
+  std::unordered_set<fraction> set{fraction(1, 2), fraction(2, 4), fraction(3), fraction(6, 2)};
+  EXPECT_EQ(set.size(), 2u);
+}
+
+}  // namespace
