@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <istream>
 #include <ostream>
 #include <string_view>
 #include <type_traits>
@@ -84,7 +85,52 @@ class cnumber {
     return os << std::string_view(text, static_cast<std::size_t>(z.write_to(text) - text));
   }
 
+  // Reads every text that << writes but the empty one: "2-3i", "-i",
+  // "(1/2)+(1/3)i", "1-(1/2)i"; zero reads from "0". A part may also be a
+  // plain quotient or a decimal ("1/2i", "0.5i"). Leading white space is
+  // skipped as the stream's skipws says. On a text that is none of these, or
+  // a part with no 64-bit pair, sets failbit and leaves z unchanged. Stops at
+  // the first character that cannot continue the value.
+  friend std::istream& operator>>(std::istream& is, cnumber& z) {
+    const std::istream::sentry ready(is);
+    if (!ready) return is;
+    fraction real;
+    fraction imag;
+    bool is_negative = fraction::peek_char(is) == '-';
+    if (is_negative) fraction::skip_char(is);
+    fraction first;
+    bool ok = read_term(is, is_negative, first);
+    if (ok && fraction::peek_char(is) == 'i') {
+      fraction::skip_char(is);
+      imag = first;
+    } else if (ok) {
+      real = first;
+      const int joint = fraction::peek_char(is);
+      if (joint == '+' || joint == '-') {
+        fraction::skip_char(is);
+        is_negative = joint == '-';
+        ok = read_term(is, is_negative, imag) && fraction::peek_char(is) == 'i';
+        if (ok) fraction::skip_char(is);
+      }
+    }
+    if (ok) {
+      z = cnumber(real, imag);
+    } else {
+      is.setstate(std::ios_base::failbit);
+    }
+    return is;
+  }
+
  private:
+  // A fraction, or a bare "i" standing for 1 (left in the stream).
+  static bool read_term(std::istream& is, bool is_negative, fraction& q) {
+    if (fraction::peek_char(is) == 'i') {
+      q = is_negative ? -1 : 1;
+      return true;
+    }
+    return fraction::read_after_sign(is, is_negative, q);
+  }
+
   fraction r;
   fraction i;
 };

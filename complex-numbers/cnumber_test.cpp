@@ -149,4 +149,79 @@ TEST(CnumberEquality, ComparesBothPartsAndAgreesWithTheHash) {
   EXPECT_EQ(set.size(), 2u);
 }
 
+struct read_case {
+  const char* text;
+  cnumber value;
+  const char* rest;
+};
+
+TEST(CnumberRead, AcceptsEveryWrittenFormAndTypedParts) {
+  const read_case cases[] = {
+      {"1", cnumber(1, 0), ""},
+      {"-2", cnumber(-2, 0), ""},
+      {"i", cnumber(0, 1), ""},
+      {"-i", cnumber(0, -1), ""},
+      {"3i", cnumber(0, 3), ""},
+      {"(3/2)i", cnumber(0, fraction(3, 2)), ""},
+      {"1+i", cnumber(1, 1), ""},
+      {"1-i", cnumber(1, -1), ""},
+      {"2-3i", cnumber(2, -3), ""},
+      {"-2-i", cnumber(-2, -1), ""},
+      {"(1/2)+(1/3)i", cnumber(fraction(1, 2), fraction(1, 3)), ""},
+      {"1-(1/2)i", cnumber(1, fraction(-1, 2)), ""},
+      {"0", cnumber(0, 0), ""},
+      {"1/2i", cnumber(0, fraction(1, 2)), ""},
+      {"0.5i", cnumber(0, fraction(1, 2)), ""},
+      {"1+(1/0)i", cnumber(1, fraction(1, 0)), ""},
+      {" 2+3i |", cnumber(2, 3), " |"},
+      {"1 +i", cnumber(1, 0), " +i"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    cnumber z(9, 9);
+    in >> z;
+    EXPECT_FALSE(in.fail());
+    EXPECT_EQ(z, c.value);
+    std::string rest;
+    in.clear();
+    std::getline(in, rest);
+    EXPECT_EQ(rest, c.rest);
+  }
+}
+
+TEST(CnumberRead, RejectsOtherTextsAndLeavesTheTargetUnchanged) {
+  for (const char* text : {"", "-", "+", "1+", "(1/2)+", "1+2", "1+-2i", "-+i", "--i", "1e99i"}) {
+    SCOPED_TRACE(text);
+    std::istringstream in(text);
+    cnumber z(9, 9);
+    in >> z;
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(z, cnumber(9, 9));
+  }
+}
+
+TEST(CnumberRead, EveryWrittenValueReadsBack) {
+  std::mt19937_64 rng(5);
+  const auto part = [&] {
+    const unsigned bits = static_cast<unsigned>(rng() % 65);
+    const auto term = [&] {
+      const std::uint64_t raw = bits == 0 ? 0 : rng() >> (64 - bits);
+      return static_cast<long long>(rng() % 2 ? raw : ~raw + 1);
+    };
+    return rng() % 4 == 0 ? fraction(term()) : fraction(term(), term());
+  };
+  for (int k = 0; k < 20000; ++k) {
+    const cnumber z(part(), part());
+    std::stringstream text;
+    text << z;
+    if (text.str().empty()) text.str("0");
+    SCOPED_TRACE(text.str());
+    cnumber back(9, 9);
+    text >> back;
+    EXPECT_FALSE(text.fail());
+    EXPECT_EQ(back, z);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <limits>
 #include <ostream>
 #include <string_view>
@@ -199,6 +200,73 @@ class fraction {
   friend std::ostream& operator<<(std::ostream& os, const fraction& q) {
     char text[max_text_size];
     return os << std::string_view(text, static_cast<std::size_t>(q.write_to(text) - text));
+  }
+
+  // Reads a text that << writes ("7", "-(5/3)", "(1/0)"), a plain quotient
+  // ("3/4", "6/-4") or a decimal ("2.5", ".5", "1e-3", taken exactly as
+  // spelled), skipping leading white space as the stream's skipws says.
+  // On a text that is none of these, or a value with no 64-bit pair, sets
+  // failbit and leaves q unchanged. Stops at the first character that cannot
+  // continue the value, which stays in the stream.
+  friend std::istream& operator>>(std::istream& is, fraction& q) {
+    const std::istream::sentry ready(is);
+    if (!ready) return is;
+    const bool is_negative = peek_char(is) == '-';
+    if (is_negative) skip_char(is);
+    fraction value;
+    if (read_after_sign(is, is_negative, value)) {
+      q = value;
+    } else {
+      is.setstate(std::ios_base::failbit);
+    }
+    return is;
+  }
+
+  // The next character of is, left in it, or EOF with eofbit set; unlike
+  // peek(), goes on working once eofbit is set. For use after a sentry.
+  static int peek_char(std::istream& is) {
+    const int c = is.rdbuf()->sgetc();
+    if (c == std::char_traits<char>::eof()) is.setstate(std::ios_base::eofbit);
+    return c;
+  }
+  static void skip_char(std::istream& is) { is.rdbuf()->sbumpc(); }
+
+  // Reads what follows the optional leading minus sign of a fraction's text,
+  // as operator>> does, into q. Returns false, q unchanged, where operator>>
+  // fails. For readers of texts that hold fractions.
+  static bool read_after_sign(std::istream& is, bool is_negative, fraction& q) {
+    const int c = peek_char(is);
+    if (c == '(') {
+      skip_char(is);
+      std::uint64_t num = 0;
+      std::uint64_t den = 0;
+      if (!read_whole(is, num) || peek_char(is) != '/') return false;
+      skip_char(is);
+      if (!read_whole(is, den) || peek_char(is) != ')') return false;
+      skip_char(is);
+      return from_text(is_negative, num, den, q);
+    }
+    if (!is_digit(c) && c != '.') return false;
+    // Leading zeros dropped; 38 significant digits fit in 128 bits.
+    char digits[40];
+    int count = 0;
+    int dropped = 0;  // significant digits that did not fit in digits
+    read_digits(is, digits, count, dropped);
+    const int next = peek_char(is);
+    if (next == '.' || next == 'e' || next == 'E') {
+      return read_decimal(is, is_negative, digits, count, dropped, q);
+    }
+    std::uint64_t num = 0;
+    if (!whole_from_digits(digits, count, dropped, num)) return false;
+    if (next != '/') return from_text(is_negative, num, 1, q);
+    skip_char(is);
+    bool quotient_negative = is_negative;
+    if (peek_char(is) == '-') {
+      skip_char(is);
+      quotient_negative = !quotient_negative;
+    }
+    std::uint64_t den = 0;
+    return read_whole(is, den) && from_text(quotient_negative, num, den, q);
   }
 
  private:
@@ -469,6 +537,126 @@ class fraction {
       num = den;
       den = rest;
     }
+  }
+
+  static bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+  // Reads a run of digits (possibly empty), keeping up to 38 significant ones
+  // in digits and counting the rest in dropped.
+  static void read_digits(std::istream& is, char* digits, int& count, int& dropped) {
+    for (int c = peek_char(is); is_digit(c); c = peek_char(is)) {
+      skip_char(is);
+      if (count == 0 && c == '0') {
+        digits[count++] = '0';  // a zero is only kept as the first digit
+        continue;
+      }
+      if (count == 1 && digits[0] == '0') count = 0;
+      if (count < 38) {
+        digits[count++] = static_cast<char>(c);
+      } else {
+        ++dropped;
+      }
+    }
+  }
+
+  // A whole term of at most 2^63.
+  static bool whole_from_digits(const char* digits, int count, int dropped, std::uint64_t& out) {
+    if (count == 0 || dropped != 0) return false;
+    uwide value = 0;
+    for (int k = 0; k < count; ++k) {
+      value = value * 10 + static_cast<unsigned>(digits[k] - '0');
+      if (value > sign_bit) return false;
+    }
+    out = static_cast<std::uint64_t>(value);
+    return true;
+  }
+
+  static bool read_whole(std::istream& is, std::uint64_t& out) {
+    char digits[40];
+    int count = 0;
+    int dropped = 0;
+    read_digits(is, digits, count, dropped);
+    return whole_from_digits(digits, count, dropped, out);
+  }
+
+  static bool from_text(bool is_negative, std::uint64_t num, std::uint64_t den, fraction& q) {
+    if (den == 0) {
+      q = infinite();
+      return true;
+    }
+    const std::uint64_t g = gcd_magnitude(num, den);
+    const fraction value = from_reduced(is_negative, num / g, den / g);
+    if (value.d == 0) return false;
+    q = value;
+    return true;
+  }
+
+  // The rest of a decimal whose integer digits were read: its fraction
+  // digits and exponent; the value digits * 10^exponent, exactly.
+  static bool read_decimal(std::istream& is, bool is_negative, char* digits, int count, int dropped,
+                           fraction& q) {
+    long exponent = 0;
+    bool any_digit = count > 0 || dropped > 0;
+    if (peek_char(is) == '.') {
+      skip_char(is);
+      for (int c = peek_char(is); is_digit(c); c = peek_char(is)) {
+        skip_char(is);
+        any_digit = true;
+        if (count == 1 && digits[0] == '0') count = 0;
+        if (count == 0 && c == '0') {
+          --exponent;  // a leading zero of the fraction part
+        } else if (count < 38) {
+          digits[count++] = static_cast<char>(c);
+          --exponent;
+        } else if (c != '0') {
+          ++dropped;  // a significant digit beyond any 64-bit pair's reach
+        }
+      }
+    }
+    if (!any_digit) return false;
+    const int e = peek_char(is);
+    if (e == 'e' || e == 'E') {
+      skip_char(is);
+      const bool exponent_negative = peek_char(is) == '-';
+      if (peek_char(is) == '-' || peek_char(is) == '+') skip_char(is);
+      if (!is_digit(peek_char(is))) return false;
+      long written = 0;
+      for (int c = peek_char(is); is_digit(c); c = peek_char(is)) {
+        skip_char(is);
+        if (written < 100000) written = written * 10 + (c - '0');
+      }
+      exponent += exponent_negative ? -written : written;
+    }
+    if (dropped != 0) return false;  // more significant digits than any 64-bit pair has
+    while (count > 0 && digits[count - 1] == '0') {
+      --count;
+      ++exponent;
+    }
+    uwide num = 0;
+    for (int k = 0; k < count; ++k) num = num * 10 + static_cast<unsigned>(digits[k] - '0');
+    if (num == 0) {
+      q = fraction();
+      return true;
+    }
+    uwide den = 1;
+    for (; exponent > 0; --exponent) {
+      num *= 10;
+      if (num > sign_bit) return false;
+    }
+    // den = 2^twos * 5^fives, less the factors that num shares.
+    long twos = -exponent;
+    long fives = -exponent;
+    for (; twos > 0 && num % 2 == 0; --twos) num /= 2;
+    for (; fives > 0 && num % 5 == 0; --fives) num /= 5;
+    if (twos > 63 || fives > 27) return false;
+    for (long k = 0; k < twos; ++k) den *= 2;
+    for (long k = 0; k < fives; ++k) den *= 5;
+    if (num > sign_bit || den > sign_bit) return false;
+    const fraction value =
+        from_reduced(is_negative, static_cast<std::uint64_t>(num), static_cast<std::uint64_t>(den));
+    if (value.d == 0) return false;
+    q = value;
+    return true;
   }
 
   // <0, 0 or >0 as this value is below, equal to or above q.
