@@ -23,10 +23,7 @@ class cnumber {
   // The longest text form: a real part, "+", an imaginary part and "i".
   static constexpr int max_text_size = 2 * fraction::max_text_size + 2;
 
-  cnumber(int a, int b) {
-    r = a;
-    i = b;
-  }
+  cnumber(int a, int b) : r(a), i(b) {}
   cnumber(const fraction& real, const fraction& imag) : r(real), i(imag) {}
   // Each part through fraction(double).
   explicit cnumber(double real, double imag) : r(real), i(imag) {}

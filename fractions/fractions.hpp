@@ -93,7 +93,8 @@ class fraction {
       const int drop = 64 - __builtin_clzll(static_cast<std::uint64_t>(quotient >> 64));
       const std::uint64_t kept = static_cast<std::uint64_t>(quotient >> drop);
       const bool dropped = (quotient & ((uwide{1} << drop) - 1)) != 0;
-      value = std::ldexp(static_cast<double>(kept | (inexact || dropped)), drop - shift);
+      const std::uint64_t sticky = inexact || dropped ? 1 : 0;
+      value = std::ldexp(static_cast<double>(kept | sticky), drop - shift);
     }
     return negative() ? -value : value;
   }
@@ -321,7 +322,7 @@ class fraction {
   static fraction from_reduced(bool negative, std::uint64_t num, std::uint64_t den) {
     if (den == 0) return infinite();
     if (num == 0) return fraction();
-    if (!negative || num == 0) return from_fields(false, num, den, false);
+    if (!negative) return from_fields(false, num, den, false);
     std::uint64_t a = num;
     std::uint64_t b = den;
     return from_fields(true, num, den, euclid(a, b));
@@ -447,7 +448,7 @@ class fraction {
     }
     if (p != end) {
       int written = 0;
-      std::from_chars(p + 1 + (p[1] == '+'), end, written);
+      std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, written);
       exponent += written;
     }
     return true;
@@ -464,7 +465,8 @@ class fraction {
   }
 
   static fraction from_double(double x) {
-    if (!(x >= -0x1p63 && x < 0x1p63)) return infinite();
+    constexpr double limit = 9223372036854775808.0;  // 2^63
+    if (!(x >= -limit && x < limit)) return infinite();
     if (x == 0) return fraction();
     const bool is_negative = x < 0;
     std::uint64_t digits = 0;
@@ -645,7 +647,7 @@ class fraction {
     }
     // den = 2^twos * 5^fives, less the factors that num shares.
     long twos = -exponent;
-    long fives = -exponent;
+    long fives = twos;
     for (; twos > 0 && num % 2 == 0; --twos) num /= 2;
     for (; fives > 0 && num % 5 == 0; --fives) num /= 5;
     if (twos > 63 || fives > 27) return false;
@@ -661,13 +663,17 @@ class fraction {
 
   // <0, 0 or >0 as this value is below, equal to or above q.
   int compare(const fraction& q) const {
-    if (d == 0 || q.d == 0) return (d == 0) - (q.d == 0);
+    if (d == 0 || q.d == 0) {
+      if (d == q.d) return 0;
+      return d == 0 ? 1 : -1;
+    }
     // Both denominators made positive; the products fit in 128 bits.
     const wide left =
         static_cast<wide>(d < 0 ? -static_cast<wide>(n) : n) * static_cast<wide>(magnitude(q.d));
     const wide right = static_cast<wide>(q.d < 0 ? -static_cast<wide>(q.n) : q.n) *
                        static_cast<wide>(magnitude(d));
-    return (left > right) - (left < right);
+    if (left == right) return 0;
+    return left > right ? 1 : -1;
   }
 
   long long n = 0;

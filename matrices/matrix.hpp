@@ -44,7 +44,11 @@ class matrix {
   long long get_num_rows() const { return num_rows; }
   long long get_num_cols() const { return num_cols; }
 
-  vector& operator[](long long index) { return rows[index]; }
+  // Unchecked, as documented: the caller keeps 0 <= index < num_rows.
+  vector& operator[](long long index) {
+    // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.UndefReturn): unchecked
+    return rows[index];
+  }
   const vector operator[](long long index) const { return rows[index]; }
 
   // The boxed text layout: each row on its own line as "|", then for every
@@ -68,7 +72,7 @@ class matrix {
         line += " |";
         last = '|';
       }
-      os.write(line.data(), static_cast<std::streamsize>(line.size()));
+      if (!line.empty()) os.write(line.data(), static_cast<std::streamsize>(line.size()));
       if (row != m.num_rows - 1) os << std::endl << '|';
     }
     return os;

@@ -33,12 +33,17 @@ class vector {
     if (index < 0 || index >= dimention) return cnumber(0, 0);
     return entries[index];
   }
+  // cppcheck-suppress passedByValue ; a small trivially copied value
   void set_entry(long long index, cnumber z) {
     if (index < 0 || index >= dimention) return;
     entries[index] = z;
   }
 
-  cnumber& operator[](long long index) { return entries[index]; }
+  // Unchecked, as documented: the caller keeps 0 <= index < dimention.
+  cnumber& operator[](long long index) {
+    // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.UndefReturn): unchecked
+    return entries[index];
+  }
   const cnumber operator[](long long index) const { return entries[index]; }
 
   // Entrywise; the result has the longer length, the shorter vector's
@@ -46,6 +51,7 @@ class vector {
   const vector operator+(const vector& v) const { return combine(v, false); }
   const vector operator-(const vector& v) const { return combine(v, true); }
   // Every entry times z.
+  // cppcheck-suppress passedByValue ; a small trivially copied value
   const vector operator*(cnumber z) const {
     vector result(dimention);
     for (long long index = 0; index < result.dimention; ++index) {
