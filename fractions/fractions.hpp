@@ -288,32 +288,74 @@ class fraction {
   bool negative() const { return get_sign() < 0; }
 
   static std::uint64_t gcd_magnitude(std::uint64_t a, std::uint64_t b) {
-    while (b != 0) {
-      const std::uint64_t r = a % b;
-      a = b;
-      b = r;
-    }
+    euclid(a, b);
     return a;
   }
+
+  // For a, b < 128, not both 0: their gcd in the low 7 bits, and in the top
+  // bit whether their remainder sequence ends at an odd position.
+  struct small_table {
+    unsigned char entry[128 * 128];
+    constexpr small_table() : entry() {
+      for (unsigned a = 0; a < 128; ++a) {
+        for (unsigned b = 0; b < 128; ++b) {
+          unsigned x = a, y = b, odd = 0;
+          while (y != 0) {
+            const unsigned r = x % y;
+            x = y;
+            y = r;
+            odd ^= 1;
+          }
+          entry[a * 128 + b] = static_cast<unsigned char>(x | odd << 7);
+        }
+      }
+    }
+  };
+  static const small_table small_euclid;
 
   // Walks the remainder sequence a, b, a mod b, ... of two magnitudes, not
   // both 0. Leaves the last nonzero term in a and returns whether its
   // position is odd, which decides where a minus sign goes.
   static bool euclid(std::uint64_t& a, std::uint64_t& b) {
-    if (b == 0) return false;
-    std::uint64_t r = a % b;
-    a = b;
-    b = r;
-    bool odd = true;
-    while (b != 0) {
-      // After the first step a > b; a quotient of 1 is the most common one
-      // and costs a subtraction instead of a division.
-      r = a - b;
-      if (r >= b) r %= b;
+    bool odd = false;
+    // Steps on 64 bits while the divisor needs them; the terms only shrink.
+    while (b >> 32 != 0) {
+      const std::uint64_t r = a % b;
       a = b;
       b = r;
       odd = !odd;
     }
+    if (b == 0) return odd;
+    if (a >> 32 != 0) {
+      const std::uint64_t r = a % b;
+      a = b;
+      b = r;
+      odd = !odd;
+    }
+    auto x = static_cast<std::uint32_t>(a);
+    auto y = static_cast<std::uint32_t>(b);
+    // On 32 bits while the divisor needs more than 7; plain divisions: on
+    // unpredictable inputs they beat subtracting for small quotients.
+    while (y >= 128) {
+      const std::uint32_t r = x % y;
+      x = y;
+      y = r;
+      odd = !odd;
+    }
+    if (y != 0 && x >= 128) {
+      const std::uint32_t r = x % y;
+      x = y;
+      y = r;
+      odd = !odd;
+    }
+    if (y != 0) {
+      // Both below 128: the rest of the sequence from the table.
+      const unsigned char e = small_euclid.entry[x * 128 + y];
+      x = e & 127u;
+      odd = odd != (e >> 7 != 0);
+    }
+    a = x;
+    b = 0;
     return odd;
   }
 
@@ -366,8 +408,9 @@ class fraction {
     // For a negative value the divisor has the sign of one of a and b; the
     // quotient by it keeps the minus sign on the other.
     const bool sign_on_n = negative && (hcf < 0) == (b < 0);
-    return from_fields(negative, magnitude(a) / magnitude(hcf), magnitude(b) / magnitude(hcf),
-                       sign_on_n);
+    const std::uint64_t g = magnitude(hcf);
+    if (g == 1) return from_fields(negative, magnitude(a), magnitude(b), sign_on_n);
+    return from_fields(negative, magnitude(a) / g, magnitude(b) / g, sign_on_n);
   }
 
   fraction scale(long long i) const {
@@ -397,7 +440,40 @@ class fraction {
     const std::uint64_t b = magnitude(d);
     const std::uint64_t e = magnitude(q.d);
     const std::uint64_t g = gcd_magnitude(b, e);
-    // Each product is below 2^126, so their sum fits.
+    const std::uint64_t b1 = g == 1 ? b : b / g;
+    const std::uint64_t e1 = g == 1 ? e : e / g;
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    if (__builtin_mul_overflow(magnitude(n), e1, &left) ||
+        __builtin_mul_overflow(magnitude(q.n), b1, &right)) {
+      return wide_sum(q, q_negative, g);
+    }
+    bool result_negative = negative();
+    std::uint64_t num = 0;
+    if (negative() == q_negative) {
+      if (__builtin_add_overflow(left, right, &num)) return wide_sum(q, q_negative, g);
+    } else if (left >= right) {
+      num = left - right;
+    } else {
+      num = right - left;
+      result_negative = q_negative;
+    }
+    // A factor common to num and the denominator b1 * e divides g.
+    std::uint64_t g2 = 1;
+    if (g != 1) {
+      g2 = gcd_magnitude(g, num % g);
+      num /= g2;
+    }
+    std::uint64_t den = 0;
+    if (__builtin_mul_overflow(b1, g2 == 1 ? e : e / g2, &den)) return infinite();
+    return from_reduced(result_negative, num, den);
+  }
+
+  // sum, where a product or the sum needs more than 64 bits: each product
+  // is below 2^126, so their sum fits in 128.
+  fraction wide_sum(const fraction& q, bool q_negative, std::uint64_t g) const {
+    const std::uint64_t b = magnitude(d);
+    const std::uint64_t e = magnitude(q.d);
     const uwide left = static_cast<uwide>(magnitude(n)) * (e / g);
     const uwide right = static_cast<uwide>(magnitude(q.n)) * (b / g);
     bool result_negative = negative();
@@ -410,7 +486,6 @@ class fraction {
       num = right - left;
       result_negative = q_negative;
     }
-    // A factor common to num and the denominator b/g * e divides g.
     const std::uint64_t g2 = g == 1 ? 1 : gcd_magnitude(g, remainder(num, g));
     return from_reduced_wide(result_negative, num / g2, static_cast<uwide>(b / g) * (e / g2));
   }
@@ -420,11 +495,17 @@ class fraction {
   fraction product(std::uint64_t qn, std::uint64_t qd, bool result_negative) const {
     const std::uint64_t an = magnitude(n);
     const std::uint64_t ad = magnitude(d);
+    if (an == 0 || qn == 0) return fraction();
     const std::uint64_t g1 = gcd_magnitude(an, qd);
     const std::uint64_t g2 = gcd_magnitude(qn, ad);
-    if (g1 == 0 || g2 == 0) return fraction();
-    return from_reduced_wide(result_negative, static_cast<uwide>(an / g1) * (qn / g2),
-                             static_cast<uwide>(ad / g2) * (qd / g1));
+    std::uint64_t num = 0;
+    std::uint64_t den = 0;
+    // A product beyond 64 bits has no 64-bit pair.
+    if (__builtin_mul_overflow(g1 == 1 ? an : an / g1, g2 == 1 ? qn : qn / g2, &num) ||
+        __builtin_mul_overflow(g2 == 1 ? ad : ad / g2, g1 == 1 ? qd : qd / g1, &den)) {
+      return infinite();
+    }
+    return from_reduced(result_negative, num, den);
   }
 
   // The shortest decimal that reads back as x, finite and nonzero, as
@@ -679,6 +760,9 @@ class fraction {
   long long n = 0;
   long long d = 1;
 };
+
+// Made at compile time, one copy for the whole program.
+inline constexpr fraction::small_table fraction::small_euclid{};
 
 static_assert(std::is_trivially_copy_constructible_v<fraction> &&
                   std::is_trivially_destructible_v<fraction>,

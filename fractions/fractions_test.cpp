@@ -55,6 +55,11 @@ TEST(FractionReduction, HoldsEveryValueThatHasA64BitPair) {
       {LLONG_MIN, -2, 1LL << 62, 1, "4611686018427387904"},
       {LLONG_MIN, 0, 1, 0, "(1/0)"},
       {0, LLONG_MIN, 0, 1, "0"},
+      // Zero over a denominator of more than 32 bits, and over one of more than 7.
+      {0, 1LL << 40, 0, 1, "0"},
+      {0, -200, 0, 1, "0"},
+      {(1LL << 40) * 3, 1LL << 40, 3, 1, "3"},
+      {-((1LL << 40) + 1), 127, -((1LL << 40) + 1), 127, "-(1099511627777/127)"},
       {LLONG_MAX, -1, -LLONG_MAX, 1, "-9223372036854775807"},
       {LLONG_MAX, LLONG_MAX, 1, 1, "1"},
   };

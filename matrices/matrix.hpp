@@ -33,13 +33,25 @@ class matrix {
   }
   matrix(const matrix&) = delete;
   matrix& operator=(const matrix&) = delete;
-  ~matrix() {
-    for (long long index = 0; index < num_rows; ++index) rows[index].~vector();
-    std::free(rows);
-    num_rows = 0;
-    num_cols = 0;
-    rows = nullptr;
+  // A move hands the rows over and leaves the source with none.
+  matrix(matrix&& m) noexcept : num_rows(m.num_rows), num_cols(m.num_cols), rows(m.rows) {
+    m.num_rows = 0;
+    m.num_cols = 0;
+    m.rows = nullptr;
   }
+  matrix& operator=(matrix&& m) noexcept {
+    if (&m != this) {
+      release();
+      num_rows = m.num_rows;
+      num_cols = m.num_cols;
+      rows = m.rows;
+      m.num_rows = 0;
+      m.num_cols = 0;
+      m.rows = nullptr;
+    }
+    return *this;
+  }
+  ~matrix() { release(); }
 
   long long get_num_rows() const { return num_rows; }
   long long get_num_cols() const { return num_cols; }
@@ -79,6 +91,14 @@ class matrix {
   }
 
  private:
+  void release() {
+    for (long long index = 0; index < num_rows; ++index) rows[index].~vector();
+    std::free(rows);
+    num_rows = 0;
+    num_cols = 0;
+    rows = nullptr;
+  }
+
   long long num_rows = 0;
   long long num_cols = 0;
   vector* rows = nullptr;

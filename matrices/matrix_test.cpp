@@ -5,6 +5,8 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,9 +132,21 @@ TEST(Matrix, AShortRowShowsItsMissingEntriesAsZeros) {
   EXPECT_EQ(text(m), "| 4 |  |  |");
 }
 
-TEST(Matrix, IsNotCopyable) {
+TEST(Matrix, IsNotCopyableButMoves) {
   EXPECT_FALSE(std::is_copy_constructible_v<matrix>);
   EXPECT_FALSE(std::is_copy_assignable_v<matrix>);
+  matrix source(1, 1);
+  vector row(1);
+  row[0] = cnumber(2, 3);
+  source[0] = row;
+  matrix moved(std::move(source));
+  EXPECT_EQ(text(moved), "| 2+3i |");
+  EXPECT_EQ(source.get_num_rows(), 0);
+  EXPECT_EQ(text(source), "");
+  matrix target(2, 2);
+  target = std::move(moved);
+  EXPECT_EQ(text(target), "| 2+3i |");
+  EXPECT_EQ(moved.get_num_rows(), 0);
 }
 
 }  // namespace
