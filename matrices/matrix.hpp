@@ -66,9 +66,11 @@ class matrix {
   // The boxed text layout: each row on its own line as "|", then for every
   // cell a blank, the entry's text form, a blank and "|"; a line end between
   // rows and none after the last. A zero entry is a cell of two blanks. The
-  // cells are plain text, untouched by the stream's formatting state; a row
-  // shorter than num_cols shows its missing entries as zeros.
+  // cells are plain text, untouched by the stream's formatting state (flags,
+  // width, locale); a row shorter than num_cols shows its missing entries as
+  // zeros.
   friend std::ostream& operator<<(std::ostream& os, const matrix& m) {
+    os.width(0);  // the layout has no width; none is left for what follows
     std::string line;
     line.reserve(static_cast<std::size_t>(m.num_cols) * (cnumber::max_text_size / 4 + 3) + 2);
     char text[cnumber::max_text_size];

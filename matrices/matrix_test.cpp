@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <iomanip>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -104,6 +105,25 @@ TEST_F(MatrixTest, CellsIgnoreTheStreamsFormattingState) {
   std::ostringstream plain;
   plain << std::showpos << m;
   EXPECT_EQ(plain.str(), expected);
+}
+
+// Groups digits in threes with a comma, as many locales do.
+struct grouping : std::numpunct<char> {
+  char do_thousands_sep() const override { return ','; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(MatrixLayout, IgnoresWidthAndDigitGroupingOfTheStream) {
+  matrix m(1, 2);
+  vector row(2);
+  row[0] = cnumber(fraction(1234567, 1000), fraction(0));
+  row[1] = cnumber(0, -1000000);
+  m[0] = row;
+  std::ostringstream out;
+  out.imbue(std::locale(out.getloc(), new grouping));
+  out << 1000 << ' ';  // the locale is in force for plain numbers
+  out << std::setw(40) << m << '|';
+  EXPECT_EQ(out.str(), "1,000 | (1234567/1000) | -1000000i ||");
 }
 
 TEST_F(MatrixTest, WritesTheDemonstrationMatrix) {
