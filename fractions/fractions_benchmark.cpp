@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int count = 1000;
+constexpr std::size_t count = 1000;
 
 struct magnitude {
   const char* name;
@@ -107,7 +107,7 @@ void reduce_many_boost() {
 
 template <int M, class T, class Op>
 void each(const std::vector<T>& a, const std::vector<T>& b, Op op) {
-  for (int k = 0; k < count; ++k) benchmark::DoNotOptimize(op(a[k], b[k]));
+  for (std::size_t k = 0; k < count; ++k) benchmark::DoNotOptimize(op(a[k], b[k]));
 }
 
 template <int M>
@@ -123,7 +123,7 @@ void add_boost() {
 template <int M>
 void add_gmp() {
   static mpq_class out;
-  for (int k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     mpq_add(out.get_mpq_t(), inputs<M>::gmp_a[k].get_mpq_t(), inputs<M>::gmp_b[k].get_mpq_t());
     benchmark::DoNotOptimize(out.get_mpq_t());
   }
@@ -141,7 +141,7 @@ void mul_boost() {
 template <int M>
 void mul_gmp() {
   static mpq_class out;
-  for (int k = 0; k < count; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     mpq_mul(out.get_mpq_t(), inputs<M>::gmp_a[k].get_mpq_t(), inputs<M>::gmp_b[k].get_mpq_t());
     benchmark::DoNotOptimize(out.get_mpq_t());
   }
@@ -150,7 +150,7 @@ void mul_gmp() {
 // Fractions of every magnitude, for the text form.
 const std::vector<fraction> texts = [] {
   std::vector<fraction> out;
-  for (int m = 0; m < 3; ++m) {
+  for (unsigned m = 0; m < 3; ++m) {
     for (const auto& p : pairs(magnitudes[m].below, 21 + m)) {
       if (out.size() < count) out.emplace_back(p[0], p[1]);
     }
