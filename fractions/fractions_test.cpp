@@ -28,6 +28,16 @@ struct reduction_case {
   const char* text;
 };
 
+template <std::size_t N>
+void expect_reductions(const reduction_case (&cases)[N]) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
+    const fraction q(c.a, c.b);
+    expect_fields(q, c.n, c.d);
+    EXPECT_EQ(text(q), c.text);
+  }
+}
+
 TEST(FractionReduction, PutsTheMinusSignWhereTheRemainderSequenceEnds) {
   const reduction_case cases[] = {
       {6, 4, 3, 2, "(3/2)"},    {1, 3, 1, 3, "(1/3)"},    {-2, -4, 1, 2, "(1/2)"},
@@ -37,12 +47,7 @@ TEST(FractionReduction, PutsTheMinusSignWhereTheRemainderSequenceEnds) {
       {0, 5, 0, 1, "0"},        {0, -5, 0, 1, "0"},       {7, 0, 1, 0, "(1/0)"},
       {-7, 0, 1, 0, "(1/0)"},   {2, -4, 1, -2, "-(1/2)"}, {-10, 1, -10, 1, "-10"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
-    const fraction q(c.a, c.b);
-    expect_fields(q, c.n, c.d);
-    EXPECT_EQ(text(q), c.text);
-  }
+  expect_reductions(cases);
 }
 
 TEST(FractionReduction, HoldsEveryValueThatHasA64BitPair) {
@@ -55,20 +60,24 @@ TEST(FractionReduction, HoldsEveryValueThatHasA64BitPair) {
       {LLONG_MIN, -2, 1LL << 62, 1, "4611686018427387904"},
       {LLONG_MIN, 0, 1, 0, "(1/0)"},
       {0, LLONG_MIN, 0, 1, "0"},
-      // Zero over a denominator of more than 32 bits, and over one of more than 7.
-      {0, 1LL << 40, 0, 1, "0"},
-      {0, -200, 0, 1, "0"},
-      {(1LL << 40) * 3, 1LL << 40, 3, 1, "3"},
-      {-((1LL << 40) + 1), 127, -((1LL << 40) + 1), 127, "-(1099511627777/127)"},
       {LLONG_MAX, -1, -LLONG_MAX, 1, "-9223372036854775807"},
       {LLONG_MAX, LLONG_MAX, 1, 1, "1"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.a) + ", " + std::to_string(c.b));
-    const fraction q(c.a, c.b);
-    expect_fields(q, c.n, c.d);
-    EXPECT_EQ(text(q), c.text);
-  }
+  expect_reductions(cases);
+}
+
+// The remainder sequence changes from 64-bit to 32-bit steps and ends in a
+// table of terms below 128: a wide term beside a zero once was cut to 32 bits
+// (a division by zero), and a term of 128 or more once indexed the table.
+TEST(FractionReduction, RegressionWideOrMidSizedTermBesideZero) {
+  const reduction_case cases[] = {
+      {0, 1LL << 40, 0, 1, "0"},
+      {1LL << 40, 0, 1, 0, "(1/0)"},
+      {0, -200, 0, 1, "0"},
+      {(1LL << 40) * 3, 1LL << 40, 3, 1, "3"},
+      {-((1LL << 40) + 1), 127, -((1LL << 40) + 1), 127, "-(1099511627777/127)"},
+  };
+  expect_reductions(cases);
 }
 
 TEST(FractionReduction, GivesOneOverZeroForAPairWithNoFiniteForm) {
