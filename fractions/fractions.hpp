@@ -415,11 +415,7 @@ class fraction {
 
   fraction scale(long long i) const {
     if (d == 0) return infinite();
-    const std::uint64_t mi = magnitude(i);
-    const std::uint64_t g = gcd_magnitude(mi, magnitude(d));
-    const uwide num = static_cast<uwide>(magnitude(n)) * (mi / g);
-    if (num > UINT64_MAX) return infinite();
-    return from_reduced(negative() != (i < 0), static_cast<std::uint64_t>(num), magnitude(d) / g);
+    return product(magnitude(i), 1, negative() != (i < 0));
   }
 
   // As from_reduced, for wide magnitudes.
