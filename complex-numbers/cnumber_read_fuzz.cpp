@@ -9,38 +9,35 @@
 #include "../tests/fuzz_check.hpp"
 #include "cnumber.hpp"
 
+namespace {
+
+bool same_fields(const fraction& a, const fraction& b) {
+  return a.get_n() == b.get_n() && a.get_d() == b.get_d();
+}
+bool same_fields(const cnumber& a, const cnumber& b) { return a == b; }
+
+template <class T>
+void check_read(const std::string& text, const T& before, const T& other) {
+  std::istringstream in(text);
+  T value = before;
+  in >> value;
+  if (in.fail()) {
+    FUZZ_CHECK(same_fields(value, before));
+    return;
+  }
+  std::stringstream again;
+  again << value;
+  if (again.str().empty()) again.str("0");  // zero's written form is empty
+  T back = other;
+  again >> back;
+  FUZZ_CHECK(!again.fail() && same_fields(back, value));
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  {
-    std::istringstream in(text);
-    const fraction before(9, 7);
-    fraction q = before;
-    in >> q;
-    if (in.fail()) {
-      FUZZ_CHECK(q == before);
-    } else {
-      std::stringstream again;
-      again << q;
-      fraction back(5, 3);
-      again >> back;
-      FUZZ_CHECK(!again.fail() && back.get_n() == q.get_n() && back.get_d() == q.get_d());
-    }
-  }
-  {
-    std::istringstream in(text);
-    const cnumber before(9, 9);
-    cnumber z = before;
-    in >> z;
-    if (in.fail()) {
-      FUZZ_CHECK(z == before);
-    } else {
-      std::stringstream again;
-      again << z;
-      if (again.str().empty()) again.str("0");
-      cnumber back(5, 3);
-      again >> back;
-      FUZZ_CHECK(!again.fail() && back == z);
-    }
-  }
+  check_read(text, fraction(9, 7), fraction(5, 3));
+  check_read(text, cnumber(9, 9), cnumber(5, 3));
   return 0;
 }
