@@ -287,7 +287,8 @@ class fraction {
 
   bool negative() const { return get_sign() < 0; }
 
-  static std::uint64_t gcd_magnitude(std::uint64_t a, std::uint64_t b) {
+  // The greatest common divisor of two magnitudes; gcd(0, 0) is 0.
+  static std::uint64_t gcd(std::uint64_t a, std::uint64_t b) {
     euclid(a, b);
     return a;
   }
@@ -388,29 +389,18 @@ class fraction {
     return q;
   }
 
-  // The signed greatest common divisor: the last nonzero term of the
-  // remainder sequence a, b, a rem b, ..., whose terms take the signs of a and
-  // b by turns; gcd(0, 0) is 0. Always fits: a magnitude of 2^63 only comes
-  // from LLONG_MIN terms, and then the result is LLONG_MIN.
-  long long gcd(long long a, long long b) const {
-    if (a == 0 && b == 0) return 0;
-    std::uint64_t last = magnitude(a);
-    std::uint64_t next = magnitude(b);
-    const bool sign_of_b = euclid(last, next);
-    const bool negative_result = sign_of_b ? b < 0 : a < 0;
-    return negative_result ? static_cast<long long>(~last + 1) : static_cast<long long>(last);
-  }
-
   static fraction reduce(long long a, long long b) {
     if (a == 0 && b == 0) return infinite();
-    const long long hcf = fraction().gcd(a, b);
+    const std::uint64_t ma = magnitude(a);
+    const std::uint64_t mb = magnitude(b);
+    std::uint64_t g = ma;
+    std::uint64_t rest = mb;
+    // The divisor gcd(a, b) has the sign of b when its position is odd, so
+    // the quotient by it leaves a negative value's minus sign on n.
+    const bool sign_on_n = euclid(g, rest);
     const bool negative = (a < 0) != (b < 0);
-    // For a negative value the divisor has the sign of one of a and b; the
-    // quotient by it keeps the minus sign on the other.
-    const bool sign_on_n = negative && (hcf < 0) == (b < 0);
-    const std::uint64_t g = magnitude(hcf);
-    if (g == 1) return from_fields(negative, magnitude(a), magnitude(b), sign_on_n);
-    return from_fields(negative, magnitude(a) / g, magnitude(b) / g, sign_on_n);
+    if (g == 1) return from_fields(negative, ma, mb, sign_on_n);
+    return from_fields(negative, ma / g, mb / g, sign_on_n);
   }
 
   fraction scale(long long i) const {
@@ -435,7 +425,7 @@ class fraction {
     if (d == 0 || q.d == 0) return infinite();
     const std::uint64_t b = magnitude(d);
     const std::uint64_t e = magnitude(q.d);
-    const std::uint64_t g = gcd_magnitude(b, e);
+    const std::uint64_t g = gcd(b, e);
     const std::uint64_t b1 = g == 1 ? b : b / g;
     const std::uint64_t e1 = g == 1 ? e : e / g;
     std::uint64_t left = 0;
@@ -457,7 +447,7 @@ class fraction {
     // A factor common to num and the denominator b1 * e divides g.
     std::uint64_t g2 = 1;
     if (g != 1) {
-      g2 = gcd_magnitude(g, num % g);
+      g2 = gcd(g, num % g);
       num /= g2;
     }
     std::uint64_t den = 0;
@@ -482,7 +472,7 @@ class fraction {
       num = right - left;
       result_negative = q_negative;
     }
-    const std::uint64_t g2 = g == 1 ? 1 : gcd_magnitude(g, remainder(num, g));
+    const std::uint64_t g2 = g == 1 ? 1 : gcd(g, remainder(num, g));
     return from_reduced_wide(result_negative, num / g2, static_cast<uwide>(b / g) * (e / g2));
   }
 
@@ -492,8 +482,8 @@ class fraction {
     const std::uint64_t an = magnitude(n);
     const std::uint64_t ad = magnitude(d);
     if (an == 0 || qn == 0) return fraction();
-    const std::uint64_t g1 = gcd_magnitude(an, qd);
-    const std::uint64_t g2 = gcd_magnitude(qn, ad);
+    const std::uint64_t g1 = gcd(an, qd);
+    const std::uint64_t g2 = gcd(qn, ad);
     std::uint64_t num = 0;
     std::uint64_t den = 0;
     // A product beyond 64 bits has no 64-bit pair.
@@ -560,7 +550,7 @@ class fraction {
         // num < 2^64 here: the shortest decimal has at most 17 significant
         // digits unless it is a whole number below 2^63.
         const std::uint64_t small = static_cast<std::uint64_t>(num);
-        const std::uint64_t g = gcd_magnitude(small, remainder(den, small));
+        const std::uint64_t g = gcd(small, remainder(den, small));
         const fraction q = from_reduced_wide(is_negative, num / g, den / g);
         if (q.d != 0) return q;
       }
@@ -663,7 +653,7 @@ class fraction {
       q = infinite();
       return true;
     }
-    const std::uint64_t g = gcd_magnitude(num, den);
+    const std::uint64_t g = gcd(num, den);
     const fraction value = from_reduced(is_negative, num / g, den / g);
     if (value.d == 0) return false;
     q = value;

@@ -89,20 +89,56 @@ void reduce_gmp() {
   }
 }
 
-// The same reduction over a hundred thousand pairs: too many for a branch
-// predictor to learn, as in real use.
-const std::vector<std::array<long long, 2>> many_pairs = [] {
+// The same kernels at 2^31 over a hundred thousand inputs: too many for a
+// branch predictor to learn, as in real use.
+std::vector<std::array<long long, 2>> many(unsigned seed) {
   std::vector<std::array<long long, 2>> out;
-  for (unsigned seed = 0; seed < 100; ++seed) {
-    for (const auto& p : pairs(1LL << 31, 100 + seed)) out.push_back(p);
+  for (unsigned k = 0; k < 100; ++k) {
+    for (const auto& p : pairs(1LL << 31, seed + k)) out.push_back(p);
   }
   return out;
-}();
+}
+const std::vector<std::array<long long, 2>> many_pairs = many(100), many_other = many(300);
+template <class T>
+std::vector<T> many_values(const std::vector<std::array<long long, 2>>& from) {
+  std::vector<T> out;
+  for (const auto& p : from) out.emplace_back(p[0], p[1]);
+  return out;
+}
+const std::vector<fraction> many_ours_a = many_values<fraction>(many_pairs),
+                            many_ours_b = many_values<fraction>(many_other);
+const std::vector<boost::rational<long long>> many_boost_a =
+                                                  many_values<boost::rational<long long>>(
+                                                      many_pairs),
+                                              many_boost_b =
+                                                  many_values<boost::rational<long long>>(
+                                                      many_other);
+
 void reduce_many_ours() {
   for (const auto& p : many_pairs) benchmark::DoNotOptimize(fraction(p[0], p[1]));
 }
 void reduce_many_boost() {
   for (const auto& p : many_pairs) benchmark::DoNotOptimize(boost::rational<long long>(p[0], p[1]));
+}
+void add_many_ours() {
+  for (std::size_t k = 0; k < many_ours_a.size(); ++k) {
+    benchmark::DoNotOptimize(many_ours_a[k] + many_ours_b[k]);
+  }
+}
+void add_many_boost() {
+  for (std::size_t k = 0; k < many_boost_a.size(); ++k) {
+    benchmark::DoNotOptimize(many_boost_a[k] + many_boost_b[k]);
+  }
+}
+void mul_many_ours() {
+  for (std::size_t k = 0; k < many_ours_a.size(); ++k) {
+    benchmark::DoNotOptimize(many_ours_a[k] * many_ours_b[k]);
+  }
+}
+void mul_many_boost() {
+  for (std::size_t k = 0; k < many_boost_a.size(); ++k) {
+    benchmark::DoNotOptimize(many_boost_a[k] * many_boost_b[k]);
+  }
 }
 
 template <int M, class T, class Op>
@@ -201,8 +237,12 @@ int main(int argc, char** argv) {
   add_magnitude<0>(true);
   add_magnitude<1>(true);
   add_magnitude<2>(false);  // boost::rational<long long> overflows there
-  bench::add("reduce-100k-pairs/ours/2^31", reduce_many_ours, 100000);
-  bench::add("reduce-100k-pairs/boost/2^31", reduce_many_boost, 100000);
+  bench::add("reduce-100k-inputs/ours/2^31", reduce_many_ours, 100000);
+  bench::add("reduce-100k-inputs/boost/2^31", reduce_many_boost, 100000);
+  bench::add("add-100k-inputs/ours/2^31", add_many_ours, 100000);
+  bench::add("add-100k-inputs/boost/2^31", add_many_boost, 100000);
+  bench::add("mul-100k-inputs/ours/2^31", mul_many_ours, 100000);
+  bench::add("mul-100k-inputs/boost/2^31", mul_many_boost, 100000);
   bench::add("text/ours", text_ours);
   bench::add("text/to_chars", text_to_chars);
   return bench::main(argc, argv);
