@@ -39,17 +39,16 @@ class matrix {
     m.num_cols = 0;
     m.rows = nullptr;
   }
-  matrix& operator=(matrix&& m) noexcept {
-    if (&m != this) {
-      release();
-      num_rows = m.num_rows;
-      num_cols = m.num_cols;
-      rows = m.rows;
-      m.num_rows = 0;
-      m.num_cols = 0;
-      m.rows = nullptr;
-    }
-    return *this;
+  // Like every assignment here, returns nothing.
+  void operator=(matrix&& m) noexcept {
+    if (&m == this) return;
+    release();
+    num_rows = m.num_rows;
+    num_cols = m.num_cols;
+    rows = m.rows;
+    m.num_rows = 0;
+    m.num_cols = 0;
+    m.rows = nullptr;
   }
   ~matrix() { release(); }
 
