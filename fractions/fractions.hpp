@@ -293,8 +293,8 @@ class fraction {
     return a;
   }
 
-  // For a, b < 128, not both 0: their gcd in the low 7 bits, and in the top
-  // bit whether their remainder sequence ends at an odd position.
+  // For a, b < 128: their gcd in the low 7 bits, and in the top bit whether
+  // their remainder sequence ends at an odd position (0 for 0, 0).
   struct small_table {
     unsigned char entry[128 * 128];
     constexpr small_table() : entry() {
@@ -318,6 +318,13 @@ class fraction {
   // both 0. Leaves the last nonzero term in a and returns whether its
   // position is odd, which decides where a minus sign goes.
   static bool euclid(std::uint64_t& a, std::uint64_t& b) {
+    if ((a | b) < 128) {
+      // Small terms, common in practice: the whole sequence from the table.
+      const unsigned char e = small_euclid.entry[a * 128 + b];
+      a = e & 127u;
+      b = 0;
+      return e >> 7 != 0;
+    }
     bool odd = false;
     // Steps on 64 bits while the divisor needs them; the terms only shrink.
     while (b >> 32 != 0) {
