@@ -2,7 +2,6 @@
 #define EXACT_LINALG_FRACTIONS_FRACTIONS_HPP
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

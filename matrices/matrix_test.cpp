@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <iomanip>
 #include <locale>
 #include <sstream>
