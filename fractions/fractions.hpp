@@ -397,16 +397,22 @@ class fraction {
 
   static fraction reduce(long long a, long long b) {
     if (a == 0 && b == 0) return infinite();
-    const std::uint64_t ma = magnitude(a);
-    const std::uint64_t mb = magnitude(b);
-    std::uint64_t g = ma;
-    std::uint64_t rest = mb;
-    // The divisor gcd(a, b) has the sign of b when its position is odd, so
-    // the quotient by it leaves a negative value's minus sign on n.
+    return from_magnitudes((a < 0) != (b < 0), magnitude(a), magnitude(b));
+  }
+
+  // The one pair of fields of (-1)^negative * num/den, num and den not both
+  // 0 and not yet reduced. One walk of the remainder sequence gives both the
+  // divisor and where the minus sign goes: the signed divisor has the sign of
+  // the denominator when its position is odd, leaving the minus sign on n.
+  // Forced inline: it is the constructor's whole cost, and out of line the
+  // reduction of small terms takes half as many instructions again.
+  __attribute__((always_inline)) static fraction from_magnitudes(bool negative, std::uint64_t num,
+                                                                 std::uint64_t den) {
+    std::uint64_t g = num;
+    std::uint64_t rest = den;
     const bool sign_on_n = euclid(g, rest);
-    const bool negative = (a < 0) != (b < 0);
-    if (g == 1) return from_fields(negative, ma, mb, sign_on_n);
-    return from_fields(negative, ma / g, mb / g, sign_on_n);
+    if (g == 1) return from_fields(negative, num, den, sign_on_n);
+    return from_fields(negative, num / g, den / g, sign_on_n);
   }
 
   fraction scale(long long i) const {
@@ -659,8 +665,7 @@ class fraction {
       q = infinite();
       return true;
     }
-    const std::uint64_t g = gcd(num, den);
-    const fraction value = from_reduced(is_negative, num / g, den / g);
+    const fraction value = from_magnitudes(is_negative, num, den);
     if (value.d == 0) return false;
     q = value;
     return true;
