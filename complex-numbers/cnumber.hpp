@@ -2,6 +2,7 @@
 #define EXACT_LINALG_COMPLEX_NUMBERS_CNUMBER_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -9,52 +10,172 @@
 #include <type_traits>
 
 #include "../fractions/fractions.hpp"
+#include "../fractions/integer.hpp"
+#include "../fractions/reader.hpp"
+#include "../fractions/wide_integer.hpp"
 
 // An exact complex number r + i·i whose parts are fractions, each held as its
 // one pair of fields (see fraction). There is no default value: a cnumber is
-// made from two whole numbers, two fractions, two doubles, or by copying.
+// made from two whole numbers (of any type, at their exact values), two
+// fractions, two doubles, or by copying.
 //
-// Arithmetic follows the textbook formulas in exact fraction arithmetic, so a
-// part is exact whenever every intermediate fraction has a 64-bit pair, and
-// 1/0 where one does not. Division by 0 + 0i gives 1/0 in both parts.
+// Every part of + - * / is exact whenever that part has a 64-bit pair: the
+// intermediates (ac, bd, c^2 + d^2, ...) are carried wide where they leave
+// 64 bits, and reduced once. A part is 1/0 exactly when it has no pair, when
+// an operand has a 1/0 part, and in both parts for a division by 0 + 0i.
 // Nothing throws.
 class cnumber {
+  template <class I>
+  using if_whole = exact_linalg::detail::if_whole<I>;
+
  public:
   // The longest text form: a real part, "+", an imaginary part and "i".
   static constexpr int max_text_size = 2 * fraction::max_text_size + 2;
 
-  cnumber(int a, int b) : r(a), i(b) {}
-  cnumber(const fraction& real, const fraction& imag) : r(real), i(imag) {}
+  constexpr cnumber(int a, int b) : r(a), i(b) {}
+  template <class A, class B, if_whole<A> = 0, if_whole<B> = 0>
+  constexpr cnumber(A a, B b) : r(a), i(b) {}
+  constexpr cnumber(const fraction& real, const fraction& imag) : r(real), i(imag) {}
   // Each part through fraction(double).
   explicit cnumber(double real, double imag) : r(real), i(imag) {}
-  cnumber(const cnumber& z) = default;
+  constexpr cnumber(const cnumber& z) = default;
 
-  fraction get_r() const { return r; }
-  fraction get_i() const { return i; }
+  constexpr fraction get_r() const { return r; }
+  constexpr fraction get_i() const { return i; }
+  // False when either part is 1/0.
+  constexpr bool has_value() const { return r.has_value() && i.has_value(); }
 
-  void operator=(const cnumber& z) {
+  constexpr void operator=(const cnumber& z) {
     r = z.r;
     i = z.i;
   }
 
-  cnumber conjugate() const { return cnumber(r, -i); }
+  constexpr cnumber conjugate() const { return cnumber(r, -i); }
 
-  cnumber operator+(const cnumber& z) const { return cnumber(r + z.r, i + z.i); }
-  cnumber operator-(const cnumber& z) const { return cnumber(r - z.r, i - z.i); }
+  constexpr cnumber operator+() const { return *this; }
+  constexpr cnumber operator-() const { return cnumber(-r, -i); }
+
+  constexpr cnumber operator+(const cnumber& z) const { return cnumber(r + z.r, i + z.i); }
+  constexpr cnumber operator-(const cnumber& z) const { return cnumber(r - z.r, i - z.i); }
   // (a+bi)(c+di) = (ac - bd) + (ad + bc)i
-  cnumber operator*(const cnumber& z) const {
-    return cnumber(r * z.r - i * z.i, r * z.i + i * z.r);
+  constexpr cnumber operator*(const cnumber& z) const {
+    fraction real = r * z.r - i * z.i;
+    fraction imag = r * z.i + i * z.r;
+    if (has_value() && z.has_value()) {
+      // A part that came out 1/0 may still have a pair: work it out wide.
+      if (!real.has_value()) real = narrow(wide(r) * wide(z.r) - wide(i) * wide(z.i));
+      if (!imag.has_value()) imag = narrow(wide(r) * wide(z.i) + wide(i) * wide(z.r));
+    }
+    return cnumber(real, imag);
   }
-  cnumber operator*(const fraction& q) const { return cnumber(r * q, i * q); }
+  constexpr cnumber operator*(const fraction& q) const { return cnumber(r * q, i * q); }
   // (a+bi)/(c+di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2)
-  cnumber operator/(const cnumber& z) const {
+  constexpr cnumber operator/(const cnumber& z) const {
+    if (z.r == 0 && z.i == 0) return cnumber(fraction(1, 0), fraction(1, 0));
     const fraction norm = z.r * z.r + z.i * z.i;
-    if (norm == 0) return cnumber(fraction(1, 0), fraction(1, 0));
-    return cnumber((r * z.r + i * z.i) / norm, (i * z.r - r * z.i) / norm);
+    fraction real = (r * z.r + i * z.i) / norm;
+    fraction imag = (i * z.r - r * z.i) / norm;
+    if (has_value() && z.has_value() && (!real.has_value() || !imag.has_value())) {
+      const wide_value wide_norm = wide(z.r) * wide(z.r) + wide(z.i) * wide(z.i);
+      if (!real.has_value()) real = narrow((wide(r) * wide(z.r) + wide(i) * wide(z.i)) / wide_norm);
+      if (!imag.has_value()) imag = narrow((wide(i) * wide(z.r) - wide(r) * wide(z.i)) / wide_norm);
+    }
+    return cnumber(real, imag);
   }
 
-  bool operator==(const cnumber& z) const { return r == z.r && i == z.i; }
-  bool operator!=(const cnumber& z) const { return !(*this == z); }
+  // Fractions and whole numbers on either side.
+  friend constexpr cnumber operator+(const cnumber& z, const fraction& q) {
+    return cnumber(z.r + q, z.i);
+  }
+  friend constexpr cnumber operator+(const fraction& q, const cnumber& z) { return z + q; }
+  friend constexpr cnumber operator-(const cnumber& z, const fraction& q) {
+    return cnumber(z.r - q, z.i);
+  }
+  friend constexpr cnumber operator-(const fraction& q, const cnumber& z) {
+    return cnumber(q - z.r, -z.i);
+  }
+  friend constexpr cnumber operator*(const fraction& q, const cnumber& z) { return z * q; }
+  friend constexpr cnumber operator/(const cnumber& z, const fraction& q) {
+    return cnumber(z.r / q, z.i / q);
+  }
+  friend constexpr cnumber operator/(const fraction& q, const cnumber& z) {
+    return cnumber(q, fraction()) / z;
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr cnumber operator+(const cnumber& z, I a) {
+    return z + fraction(a);
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr cnumber operator+(I a, const cnumber& z) {
+    return z + fraction(a);
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr cnumber operator-(const cnumber& z, I a) {
+    return z - fraction(a);
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr cnumber operator-(I a, const cnumber& z) {
+    return fraction(a) - z;
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr cnumber operator*(const cnumber& z, I a) {
+    return z * fraction(a);
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr cnumber operator*(I a, const cnumber& z) {
+    return z * fraction(a);
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr cnumber operator/(const cnumber& z, I a) {
+    return z / fraction(a);
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr cnumber operator/(I a, const cnumber& z) {
+    return fraction(a) / z;
+  }
+
+  constexpr void operator+=(const cnumber& z) { *this = *this + z; }
+  constexpr void operator-=(const cnumber& z) { *this = *this - z; }
+  constexpr void operator*=(const cnumber& z) { *this = *this * z; }
+  constexpr void operator/=(const cnumber& z) { *this = *this / z; }
+
+  constexpr bool operator==(const cnumber& z) const { return r == z.r && i == z.i; }
+  constexpr bool operator!=(const cnumber& z) const { return !(*this == z); }
+  // Equal to a fraction or a whole number when the imaginary part is 0 and
+  // the real part is equal.
+  friend constexpr bool operator==(const cnumber& z, const fraction& q) {
+    return z.i == 0 && z.r == q;
+  }
+  friend constexpr bool operator==(const fraction& q, const cnumber& z) { return z == q; }
+  friend constexpr bool operator!=(const cnumber& z, const fraction& q) { return !(z == q); }
+  friend constexpr bool operator!=(const fraction& q, const cnumber& z) { return !(z == q); }
+  template <class I, if_whole<I> = 0>
+  friend constexpr bool operator==(const cnumber& z, I a) {
+    return z.i == 0 && z.r == a;
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr bool operator==(I a, const cnumber& z) {
+    return z == a;
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr bool operator!=(const cnumber& z, I a) {
+    return !(z == a);
+  }
+  template <class I, if_whole<I> = 0>
+  friend constexpr bool operator!=(I a, const cnumber& z) {
+    return !(z == a);
+  }
+
+  // For code written against std::complex.
+  friend constexpr fraction real(const cnumber& z) { return z.r; }
+  friend constexpr fraction imag(const cnumber& z) { return z.i; }
+  friend constexpr cnumber conj(const cnumber& z) { return z.conjugate(); }
+  // |z|^2, exact whenever it has a 64-bit pair.
+  friend constexpr fraction norm(const cnumber& z) {
+    const fraction square = z.r * z.r + z.i * z.i;
+    if (square.has_value() || !z.has_value()) return square;
+    return narrow(wide(z.r) * wide(z.r) + wide(z.i) * wide(z.i));
+  }
 
   // Writes the text form into out, which has room for max_text_size
   // characters, and returns the end: "2+3i", "1-i", "-i", "(3/2)i", and
@@ -63,7 +184,7 @@ class cnumber {
     if (r != 0) {
       out = r.write_to(out);
       // A plus sign joins a real part to an imaginary part that has no minus.
-      if (i.get_sign() == 1 && i > 0) *out++ = '+';
+      if (i.get_sign() == 1 && i != 0) *out++ = '+';
     }
     if (i != 0) {
       if (i == -1) {
@@ -83,31 +204,32 @@ class cnumber {
   }
 
   // Reads every text that << writes but the empty one: "2-3i", "-i",
-  // "(1/2)+(1/3)i", "1-(1/2)i"; zero reads from "0". A part may also be a
-  // plain quotient or a decimal ("1/2i", "0.5i"). Leading white space is
-  // skipped as the stream's skipws says. On a text that is none of these, or
-  // a part with no 64-bit pair, sets failbit and leaves z unchanged. Stops at
-  // the first character that cannot continue the value.
+  // "(1/2)+(1/3)i", "1-(1/2)i"; zero reads from "0". The first part may have
+  // a leading "+" ("+2-i"), and a part may also be a plain quotient or a
+  // decimal ("1/2i", "0.5i"). Leading white space is skipped as the
+  // stream's skipws says. On a text that is none of these, or a part with no
+  // 64-bit pair, sets failbit and leaves z unchanged. Stops at the first
+  // character that cannot continue the value.
   friend std::istream& operator>>(std::istream& is, cnumber& z) {
+    namespace detail = exact_linalg::detail;
     const std::istream::sentry ready(is);
     if (!ready) return is;
     fraction real;
     fraction imag;
-    bool is_negative = fraction::peek_char(is) == '-';
-    if (is_negative) fraction::skip_char(is);
+    const int sign = detail::peek_char(is);
+    if (sign == '-' || sign == '+') detail::skip_char(is);
     fraction first;
-    bool ok = read_term(is, is_negative, first);
-    if (ok && fraction::peek_char(is) == 'i') {
-      fraction::skip_char(is);
+    bool ok = read_term(is, sign == '-', first);
+    if (ok && detail::peek_char(is) == 'i') {
+      detail::skip_char(is);
       imag = first;
     } else if (ok) {
       real = first;
-      const int joint = fraction::peek_char(is);
+      const int joint = detail::peek_char(is);
       if (joint == '+' || joint == '-') {
-        fraction::skip_char(is);
-        is_negative = joint == '-';
-        ok = read_term(is, is_negative, imag) && fraction::peek_char(is) == 'i';
-        if (ok) fraction::skip_char(is);
+        detail::skip_char(is);
+        ok = read_term(is, joint == '-', imag) && detail::peek_char(is) == 'i';
+        if (ok) detail::skip_char(is);
       }
     }
     if (ok) {
@@ -119,13 +241,36 @@ class cnumber {
   }
 
  private:
+  // Wide enough for a quotient of two sums of products of 64-bit parts.
+  using wide_value = exact_linalg::detail::wide_rational<10>;
+
+  static constexpr wide_value wide(const fraction& q) {
+    const fraction::fields f = q.get_fields();
+    return wide_value::of(q.get_sign() < 0, exact_linalg::detail::magnitude(f.n),
+                          exact_linalg::detail::magnitude(f.d));
+  }
+
+  // The fraction of an exact wide value; 1/0 when it has no 64-bit pair.
+  static constexpr fraction narrow(const wide_value& v) {
+    if (!v.ok || !v.num.fits_64() || !v.den.fits_64() ||
+        !exact_linalg::detail::has_pair(v.negative, v.num.limb[0], v.den.limb[0])) {
+      return fraction(1, 0);
+    }
+    return fraction(exact_linalg::detail::with_sign(v.negative, v.num.limb[0]), v.den.limb[0]);
+  }
+
   // A fraction, or a bare "i" standing for 1 (left in the stream).
   static bool read_term(std::istream& is, bool is_negative, fraction& q) {
-    if (fraction::peek_char(is) == 'i') {
+    namespace detail = exact_linalg::detail;
+    if (detail::peek_char(is) == 'i') {
       q = is_negative ? -1 : 1;
       return true;
     }
-    return fraction::read_after_sign(is, is_negative, q);
+    detail::signed_ratio value{};
+    if (!detail::read_rational(is, is_negative, value)) return false;
+    q = value.den == 0 ? fraction(1, 0)
+                       : fraction(detail::with_sign(value.negative, value.num), value.den);
+    return true;
   }
 
   fraction r;

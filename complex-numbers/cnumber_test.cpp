@@ -106,10 +106,10 @@ TEST(CnumberArithmetic, FollowsTheTextbookFormulasExactly) {
   EXPECT_EQ(text(cnumber(fraction(1, 0), fraction(1, 0)).conjugate()), "(1/0)+(1/0)i");
 }
 
-TEST(CnumberArithmetic, APartWhoseIntermediatesOverflowIsOneOverZero) {
+TEST(CnumberArithmetic, APartWithNoPairIsOneOverZeroAndOnlyThat) {
   const cnumber big(fraction(LLONG_MAX), fraction(LLONG_MAX));
   const cnumber product = big * big;  // the real part is exactly 0, the imaginary 2^127
-  EXPECT_EQ(product.get_r(), fraction(1, 0));
+  EXPECT_EQ(product.get_r(), fraction(0));
   EXPECT_EQ(product.get_i(), fraction(1, 0));
   EXPECT_EQ(cnumber(fraction(LLONG_MAX), fraction(0)) + cnumber(1, 0),
             cnumber(fraction(1, 0), fraction(0)));

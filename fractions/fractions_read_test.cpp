@@ -44,6 +44,9 @@ TEST(FractionRead, AcceptsWrittenFormsQuotientsAndDecimals) {
       {"1/2i", 1, 2, "i"},
       {"2.5/3", 5, 2, "/3"},
       {"(1/2) x", 1, 2, " x"},
+      {"+3", 3, 1, ""},
+      {"+(1/2)", 1, 2, ""},
+      {"+2.5", 5, 2, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -79,7 +82,6 @@ TEST(FractionRead, RejectsOtherTextsAndLeavesTheTargetUnchanged) {
       "1e",
       "1e+",
       "(-1/2)",
-      "+1",
       "(1/2]",
       "1/-",
   };

@@ -1,0 +1,208 @@
+// Conversions between doubles and exact rationals held as a sign and two
+// coprime magnitudes, and the exact comparison of such a rational with a
+// double.
+#ifndef EXACT_LINALG_FRACTIONS_DOUBLE_CONVERSION_HPP
+#define EXACT_LINALG_FRACTIONS_DOUBLE_CONVERSION_HPP
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "integer.hpp"
+#include "wide_integer.hpp"
+
+namespace exact_linalg::detail {
+
+// A rational as a sign and coprime magnitudes; den == 0 stands for 1/0.
+struct signed_ratio {
+  bool negative;
+  std::uint64_t num;
+  std::uint64_t den;
+};
+
+// The double nearest num/den (den != 0), correctly rounded, ties to even.
+inline double to_double(bool negative, std::uint64_t num, std::uint64_t den) {
+  double value = 0;
+  constexpr std::uint64_t exact = std::uint64_t{1} << 53;
+  if (num == 0) return 0;
+  if (num < exact && den < exact) {
+    // Both terms are exact doubles, and IEEE division rounds correctly.
+    value = static_cast<double>(num) / static_cast<double>(den);
+  } else {
+    // A quotient of at least 64 bits, its discarded bits folded into the
+    // lowest one, so that the conversion to double rounds as the exact
+    // quotient would. The result is never subnormal: num/den >= 2^-64.
+    const int shift = __builtin_clzll(num) + 64;
+    const uint128 scaled = static_cast<uint128>(num) << shift;
+    const uint128 quotient = scaled / den;
+    const bool inexact = scaled % den != 0;
+    const int drop = 64 - __builtin_clzll(static_cast<std::uint64_t>(quotient >> 64));
+    const auto kept = static_cast<std::uint64_t>(quotient >> drop);
+    const bool dropped = (quotient & ((uint128{1} << drop) - 1)) != 0;
+    const std::uint64_t sticky = inexact || dropped ? 1 : 0;
+    value = std::ldexp(static_cast<double>(kept | sticky), drop - shift);
+  }
+  return negative ? -value : value;
+}
+
+// The shortest decimal that reads back as x, finite and nonzero, as
+// digits * 10^exponent; false when its digits do not fit in 64 bits.
+inline bool shortest_decimal(double x, std::uint64_t& digits, int& exponent) {
+  char text[32];
+  const char* const end = std::to_chars(text, text + sizeof text, x).ptr;
+  const char* p = text;
+  if (*p == '-') ++p;
+  digits = 0;
+  exponent = 0;
+  bool point = false;
+  for (; p != end && *p != 'e'; ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    if (digits > (UINT64_MAX - 9) / 10) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (point) --exponent;
+  }
+  if (p != end) {
+    int written = 0;
+    std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, written);
+    exponent += written;
+  }
+  return true;
+}
+
+// The number of digits after the decimal point in the shortest decimal that
+// reads back as x; 0 for a whole number.
+inline int decimal_precision(double x) {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (!std::isfinite(x) || x == 0 || !shortest_decimal(x, digits, exponent)) return 0;
+  for (; exponent < 0 && digits % 10 == 0; ++exponent) digits /= 10;
+  return exponent < 0 ? -exponent : 0;
+}
+
+// The fraction with a denominator below 2^63 nearest to the exact value of
+// ax, 0 < ax < 2^-9; ties go to the smaller denominator.
+inline signed_ratio nearest_binary(double ax, bool negative) {
+  int binary_exponent = 0;
+  const double mantissa = std::frexp(ax, &binary_exponent);
+  auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+  int k = 53 - binary_exponent;  // ax == m / 2^k
+  const int zeros = __builtin_ctzll(m);
+  m >>= zeros;
+  k -= zeros;
+  if (k <= 62) return {negative, m, std::uint64_t{1} << k};
+  constexpr std::uint64_t limit = sign_bit - 1;
+  // Below 1/limit the neighbours are 0 and 1/limit.
+  if (k > 116 || static_cast<uint128>(m) * limit < uint128{1} << k) {
+    const bool nearer_zero = k > 117 || static_cast<uint128>(m) * limit * 2 < uint128{1} << k;
+    return nearer_zero ? signed_ratio{false, 0, 1} : signed_ratio{negative, 1, limit};
+  }
+  // Convergents of the continued fraction of m / 2^k, p0/q0 before p1/q1;
+  // num/den is the complete quotient still to expand.
+  uint128 num = m;
+  uint128 den = uint128{1} << k;
+  std::uint64_t p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+  for (;;) {
+    const uint128 a = num / den;
+    if (q1 != 0 && a > (limit - q0) / q1) {
+      // The last convergent or the largest semiconvergent within the limit.
+      const std::uint64_t t = (limit - q0) / q1;
+      const std::uint64_t ps = p0 + t * p1;
+      const std::uint64_t qs = q0 + t * q1;
+      // |x - p1/q1| : |x - ps/qs| == qs * den : q1 * (num - t * den); both
+      // products are at most 2^(k+1).
+      const uint128 semi = static_cast<uint128>(q1) * (num - t * den);
+      const uint128 last = static_cast<uint128>(qs) * den;
+      const bool take_semi = semi < last || (semi == last && qs < q1);
+      return take_semi ? signed_ratio{negative, ps, qs} : signed_ratio{negative, p1, q1};
+    }
+    const auto a64 = static_cast<std::uint64_t>(a);
+    const std::uint64_t p2 = a64 * p1 + p0;
+    const std::uint64_t q2 = a64 * q1 + q0;
+    p0 = p1;
+    q0 = q1;
+    p1 = p2;
+    q1 = q2;
+    const uint128 rest = num - a * den;
+    if (rest == 0) return {negative, p1, q1};
+    num = den;
+    den = rest;
+  }
+}
+
+// What fraction(x) holds: the value of the shortest decimal that reads back
+// as x, or where that has no 64-bit pair (only for a tiny |x|) the nearest
+// fraction with a denominator below 2^63; 1/0 for NaN, the infinities and
+// values outside [-2^63, 2^63).
+inline signed_ratio from_double(double x) {
+  constexpr double limit = 9223372036854775808.0;  // 2^63
+  if (!(x >= -limit && x < limit)) return {false, 1, 0};
+  if (x == 0) return {false, 0, 1};
+  const bool negative = x < 0;
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (shortest_decimal(x, digits, exponent)) {
+    const int precision = decimal_precision(x);
+    // digits * 10^exponent == num / 10^precision, num a whole number.
+    uint128 num = digits;
+    for (int k = exponent + precision; k > 0; --k) num *= 10;
+    for (int k = exponent + precision; k < 0; ++k) num /= 10;
+    if (precision <= 38) {
+      uint128 den = 1;
+      for (int k = 0; k < precision; ++k) den *= 10;
+      // num < 2^64 here: the shortest decimal has at most 17 significant
+      // digits unless it is a whole number below 2^63.
+      const auto small = static_cast<std::uint64_t>(num);
+      const std::uint64_t g = gcd(small, remainder(den, small));
+      if (has_pair(negative, num / g, den / g)) {
+        return {negative, static_cast<std::uint64_t>(num / g), static_cast<std::uint64_t>(den / g)};
+      }
+    }
+  }
+  return nearest_binary(std::fabs(x), negative);
+}
+
+// -1, 0 or 1 as the finite value (-1)^negative * num/den is below, equal to
+// or above the exact binary value of a finite x.
+inline int compare_exactly(bool negative, std::uint64_t num, std::uint64_t den, double x) {
+  const int value_sign = num == 0 ? 0 : (negative ? -1 : 1);
+  const int x_sign = x == 0 ? 0 : (x < 0 ? -1 : 1);
+  if (value_sign != x_sign) return value_sign < x_sign ? -1 : 1;
+  if (value_sign == 0) return 0;
+  int binary_exponent = 0;
+  const double mantissa = std::frexp(std::fabs(x), &binary_exponent);
+  const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+  const int e = binary_exponent - 53;  // |x| == m * 2^e
+  // |value| against |x|: num * 2^-e against m * den (e < 0), or num against
+  // m * 2^e * den; each side below 2^245 where it is worked out.
+  using wide = wide_uint<5>;
+  int order = 0;
+  const int max_shift = 180;
+  if (e < 0) {
+    if (-e > max_shift) {
+      order = 1;  // num * 2^-e >= 2^181 > m * den
+    } else {
+      wide left(num);
+      for (int k = 0; k < -e; ++k) left.shift_left_one();
+      wide right;
+      multiply(wide(m), wide(den), right);
+      order = compare(left, right);
+    }
+  } else {
+    order = -1;  // beyond 2^116 |x| exceeds every finite fraction
+    if (e <= 64) {
+      wide right;
+      multiply(wide(m), wide(den), right);
+      for (int k = 0; k < e; ++k) right.shift_left_one();
+      order = compare(wide(num), right);
+    }
+  }
+  return value_sign > 0 ? order : -order;
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_FRACTIONS_DOUBLE_CONVERSION_HPP

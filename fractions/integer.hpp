@@ -1,0 +1,172 @@
+// Whole-number machinery under fraction: magnitudes, greatest common divisors
+// and the parity of the Euclidean remainder sequence. Everything here works
+// on unsigned magnitudes, so no signed value ever overflows, and is usable in
+// constant expressions.
+#ifndef EXACT_LINALG_FRACTIONS_INTEGER_HPP
+#define EXACT_LINALG_FRACTIONS_INTEGER_HPP
+
+#include <cstdint>
+#include <type_traits>
+
+namespace exact_linalg::detail {
+
+__extension__ typedef __int128 int128;
+__extension__ typedef unsigned __int128 uint128;
+
+constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
+
+// Whole-number types of at most 64 bits, signed or not (bool is not one).
+template <class I>
+constexpr bool is_whole_v =
+    std::is_integral_v<I> && !std::is_same_v<I, bool> && sizeof(I) <= sizeof(long long);
+template <class I>
+using if_whole = std::enable_if_t<is_whole_v<I>, int>;
+template <class F>
+using if_floating = std::enable_if_t<std::is_floating_point_v<F>, int>;
+
+// |v| without overflow, also for LLONG_MIN.
+constexpr std::uint64_t magnitude(long long v) {
+  return v < 0 ? ~static_cast<std::uint64_t>(v) + 1 : static_cast<std::uint64_t>(v);
+}
+
+// The exact value of a whole number of any type, as a sign and a magnitude.
+template <class I>
+constexpr bool is_negative(I v) {
+  if constexpr (std::is_signed_v<I>) {
+    return v < 0;
+  } else {
+    return false;
+  }
+}
+template <class I>
+constexpr std::uint64_t magnitude_of(I v) {
+  if constexpr (std::is_signed_v<I>) {
+    return magnitude(static_cast<long long>(v));
+  } else {
+    return static_cast<std::uint64_t>(v);
+  }
+}
+
+// The signed 64-bit number with this sign and magnitude; m <= 2^63, and
+// m == 2^63 only when negative (it is then LLONG_MIN).
+constexpr long long with_sign(bool negative, std::uint64_t m) {
+  return static_cast<long long>(negative ? ~m + 1 : m);
+}
+
+// Whether (-1)^negative * num/den, num and den coprime, has a 64-bit pair:
+// both magnitudes below 2^63, or for a negative value one of them 2^63 (the
+// field that carries the sign then holds LLONG_MIN).
+constexpr bool has_pair(bool negative, uint128 num, uint128 den) {
+  if (!negative) return num < sign_bit && den < sign_bit;
+  return num <= sign_bit && den <= sign_bit;
+}
+
+constexpr int trailing_zeros(std::uint64_t v) { return __builtin_ctzll(v); }
+
+// For a, b < 128: their gcd in the low 7 bits, and in the top bit whether
+// their remainder sequence ends at an odd position (0 for 0, 0).
+struct small_euclid_table {
+  unsigned char entry[128 * 128];
+  constexpr small_euclid_table() : entry() {
+    for (unsigned a = 0; a < 128; ++a) {
+      for (unsigned b = 0; b < 128; ++b) {
+        unsigned x = a, y = b, odd = 0;
+        while (y != 0) {
+          const unsigned r = x % y;
+          x = y;
+          y = r;
+          odd ^= 1;
+        }
+        entry[a * 128 + b] = static_cast<unsigned char>(x | odd << 7);
+      }
+    }
+  }
+};
+// Made at compile time, one copy for the whole program.
+inline constexpr small_euclid_table small_euclid{};
+
+// The greatest common divisor of two magnitudes; gcd(0, b) is b.
+//
+// Stein's binary algorithm on the odd parts: a subtraction, a count of
+// trailing zeros and a shift a step, with no division and no branch a
+// predictor must learn. The difference of two odd terms below 2^63 fits a
+// signed word, so its magnitude is taken without a branch.
+constexpr std::uint64_t gcd(std::uint64_t a, std::uint64_t b) {
+  if ((a | b) < 128) return small_euclid.entry[a * 128 + b] & 127u;
+  if (a == 0) return b;
+  if (b == 0) return a;
+  // Terms of 2^63 and above (unsigned inputs): division steps bring both
+  // below 2^63 first.
+  while ((a | b) >= sign_bit) {
+    if (a >= b) {
+      a %= b;
+      if (a == 0) return b;
+    } else {
+      b %= a;
+      if (b == 0) return a;
+    }
+  }
+  const int shift = trailing_zeros(a | b);
+  int zeros = trailing_zeros(a);
+  b >>= trailing_zeros(b);
+  while (a != 0) {
+    a >>= zeros;
+    const auto diff = static_cast<long long>(b - a);
+    // The top bit keeps the count defined for the last, zero difference.
+    zeros = trailing_zeros(static_cast<std::uint64_t>(diff) | sign_bit);
+    b = a < b ? a : b;
+    const long long mask = diff >> 63;
+    a = static_cast<std::uint64_t>((diff ^ mask) - mask);
+  }
+  return b << shift;
+}
+
+// Walks the remainder sequence a, b, a mod b, ... of two magnitudes, not
+// both 0, and returns whether its last nonzero term stands at an odd
+// position (a at 0, b at 1): that parity decides where a canonical pair
+// carries a minus sign.
+constexpr bool remainder_sequence_is_odd(std::uint64_t a, std::uint64_t b) {
+  if ((a | b) < 128) return small_euclid.entry[a * 128 + b] >> 7 != 0;
+  bool odd = false;
+  // Steps on 64 bits while the divisor needs them; the terms only shrink.
+  while (b >> 32 != 0) {
+    const std::uint64_t r = a % b;
+    a = b;
+    b = r;
+    odd = !odd;
+  }
+  if (b == 0) return odd;
+  if (a >> 32 != 0) {
+    const std::uint64_t r = a % b;
+    a = b;
+    b = r;
+    odd = !odd;
+  }
+  auto x = static_cast<std::uint32_t>(a);
+  auto y = static_cast<std::uint32_t>(b);
+  // On 32 bits while the divisor needs more than 7 bits.
+  while (y >= 128) {
+    const std::uint32_t r = x % y;
+    x = y;
+    y = r;
+    odd = !odd;
+  }
+  if (y != 0 && x >= 128) {
+    const std::uint32_t r = x % y;
+    x = y;
+    y = r;
+    odd = !odd;
+  }
+  // Both below 128: the rest of the sequence from the table.
+  if (y != 0) odd = odd != (small_euclid.entry[x * 128 + y] >> 7 != 0);
+  return odd;
+}
+
+// a % b for a 128-bit a: a 64-bit division where it suffices.
+constexpr std::uint64_t remainder(uint128 a, std::uint64_t b) {
+  return a >> 64 == 0 ? static_cast<std::uint64_t>(a) % b : static_cast<std::uint64_t>(a % b);
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_FRACTIONS_INTEGER_HPP

@@ -1,0 +1,204 @@
+// The streaming reader of rational texts: "7", "(5/3)", "(1/0)", "3/4",
+// "6/-4", "2.5", ".5", "1e-3". It reads the digits one at a time, reducing
+// as it goes, and decides only at the end whether the value has a 64-bit
+// pair; its memory does not grow with the text. A decimal of any length is
+// read exactly. A quotient's terms may be of any length once their common
+// trailing zeros are set aside; beyond that they must fit in 320 bits.
+#ifndef EXACT_LINALG_FRACTIONS_READER_HPP
+#define EXACT_LINALG_FRACTIONS_READER_HPP
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "double_conversion.hpp"
+#include "integer.hpp"
+#include "wide_integer.hpp"
+
+namespace exact_linalg::detail {
+
+// The next character of is, left in it, or EOF with eofbit set; unlike
+// peek(), goes on working once eofbit is set. For use after a sentry.
+inline int peek_char(std::istream& is) {
+  const int c = is.rdbuf()->sgetc();
+  if (c == std::char_traits<char>::eof()) is.setstate(std::ios_base::eofbit);
+  return c;
+}
+inline void skip_char(std::istream& is) { is.rdbuf()->sbumpc(); }
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// A run of decimal digits, held as digits * 10^zeros with the trailing zeros
+// counted apart, so that a run of any length costs no memory. A decimal
+// whose value has a 64-bit pair has significant digits below 2^273 (its
+// denominator 2^a 5^b has a, b <= 63), so 320 bits hold every such one.
+struct digit_run {
+  using wide = wide_uint<5>;
+  static constexpr long long counter_limit = 1LL << 60;
+
+  wide digits;
+  long long zeros = 0;    // trailing zeros not yet in digits
+  bool overflow = false;  // digits went beyond 320 bits
+  long long count = 0;    // digits read, leading zeros included (saturating)
+
+  void push(int c) {
+    if (count < counter_limit) ++count;
+    if (c == '0') {
+      if (!digits.is_zero() && zeros < counter_limit) ++zeros;
+      return;
+    }
+    if (overflow) return;
+    for (; zeros > 0 && !overflow; --zeros) overflow = !multiply(digits, wide(10), digits);
+    overflow = overflow || !multiply(digits, wide(10), digits) ||
+               !add(digits, wide(static_cast<std::uint64_t>(c - '0')), digits);
+  }
+
+  // digits * 10^extra in w; false when that leaves 320 bits.
+  bool value(long long extra, wide& w) const {
+    if (overflow) return false;
+    w = digits;
+    if (w.is_zero()) return true;
+    for (long long k = 0; k < extra; ++k) {
+      if (!multiply(w, wide(10), w)) return false;
+    }
+    return true;
+  }
+};
+
+// Reads a run of digits (possibly empty) into run.
+inline void read_digits(std::istream& is, digit_run& run) {
+  for (int c = peek_char(is); is_digit(c); c = peek_char(is)) {
+    skip_char(is);
+    run.push(c);
+  }
+}
+
+// The value of num/den with a sign, reduced, if it has a 64-bit pair; a zero
+// den gives 1/0, which every reader accepts.
+inline bool ratio_of(bool negative, digit_run::wide num, digit_run::wide den, signed_ratio& out) {
+  if (den.is_zero()) {
+    out = {false, 1, 0};
+    return true;
+  }
+  if (num.is_zero()) {
+    out = {false, 0, 1};
+    return true;
+  }
+  const digit_run::wide g = gcd(num, den);
+  num = quotient(num, g);
+  den = quotient(den, g);
+  if (!num.fits_64() || !den.fits_64() || !has_pair(negative, num.limb[0], den.limb[0])) {
+    return false;
+  }
+  out = {negative, num.limb[0], den.limb[0]};
+  return true;
+}
+
+// A quotient of two digit runs, their common trailing zeros cancelled.
+inline bool quotient_of(bool negative, const digit_run& num, const digit_run& den,
+                        signed_ratio& out) {
+  if (num.count == 0 || den.count == 0) return false;
+  const long long common = num.zeros < den.zeros ? num.zeros : den.zeros;
+  digit_run::wide a;
+  digit_run::wide b;
+  if (!num.value(num.zeros - common, a) || !den.value(den.zeros - common, b)) return false;
+  return ratio_of(negative, a, b, out);
+}
+
+// The rest of a decimal whose integer digits are in run: its fraction digits
+// and exponent. The value is digits * 10^(zeros - fraction digits + exponent).
+inline bool read_decimal(std::istream& is, bool negative, digit_run& run, signed_ratio& out) {
+  long long fraction_digits = 0;
+  if (peek_char(is) == '.') {
+    skip_char(is);
+    const long long before = run.count;
+    read_digits(is, run);
+    fraction_digits = run.count - before;
+  }
+  if (run.count == 0) return false;
+  long long exponent = 0;
+  const int e = peek_char(is);
+  if (e == 'e' || e == 'E') {
+    skip_char(is);
+    const int sign = peek_char(is);
+    const bool exponent_negative = sign == '-';
+    if (sign == '-' || sign == '+') skip_char(is);
+    if (!is_digit(peek_char(is))) return false;
+    for (int c = peek_char(is); is_digit(c); c = peek_char(is)) {
+      skip_char(is);
+      // Saturates: far beyond any exponent a 64-bit pair allows.
+      if (exponent < digit_run::counter_limit) exponent = exponent * 10 + (c - '0');
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+  if (run.overflow) return false;
+  if (run.digits.is_zero()) {
+    out = {false, 0, 1};
+    return true;
+  }
+  const long long scale = run.zeros - fraction_digits + exponent;
+  digit_run::wide num;
+  if (scale >= 0) {
+    // Beyond 10^19 no whole number has a pair.
+    if (scale > 19 || !run.value(scale, num)) return false;
+    return ratio_of(negative, num, digit_run::wide(1), out);
+  }
+  // den = 2^k 5^k, less the factors of two and five that the digits share.
+  num = run.digits;
+  if (-scale > 400) return false;  // at most 320 twos and 138 fives cancel
+  long long twos = -scale;
+  long long fives = twos;
+  const int shared_twos = num.trailing_zeros();
+  const long long cancel = shared_twos < twos ? shared_twos : twos;
+  num.shift_right(static_cast<int>(cancel));
+  twos -= cancel;
+  for (; fives > 0; --fives) {
+    digit_run::wide rest = num;
+    if (rest.divide(5) != 0) break;
+    num = rest;
+  }
+  if (twos > 63 || fives > 27) return false;
+  digit_run::wide den(1);
+  for (long long k = 0; k < twos; ++k) den.shift_left_one();
+  for (long long k = 0; k < fives; ++k) multiply(den, digit_run::wide(5), den);
+  return ratio_of(negative, num, den, out);
+}
+
+// Reads what follows the optional leading sign of a rational's text, as
+// fraction's >> does. Returns false where that fails.
+inline bool read_rational(std::istream& is, bool negative, signed_ratio& out) {
+  const int c = peek_char(is);
+  if (c == '(') {
+    skip_char(is);
+    digit_run num;
+    digit_run den;
+    read_digits(is, num);
+    if (peek_char(is) != '/') return false;
+    skip_char(is);
+    read_digits(is, den);
+    if (peek_char(is) != ')') return false;
+    skip_char(is);
+    return quotient_of(negative, num, den, out);
+  }
+  if (!is_digit(c) && c != '.') return false;
+  digit_run run;
+  read_digits(is, run);
+  const int next = peek_char(is);
+  if (next == '.' || next == 'e' || next == 'E') return read_decimal(is, negative, run, out);
+  if (next != '/') {
+    digit_run::wide num;
+    return run.value(run.zeros, num) && ratio_of(negative, num, digit_run::wide(1), out);
+  }
+  skip_char(is);
+  bool quotient_negative = negative;
+  if (peek_char(is) == '-') {
+    skip_char(is);
+    quotient_negative = !quotient_negative;
+  }
+  digit_run den;
+  read_digits(is, den);
+  return quotient_of(quotient_negative, run, den, out);
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_FRACTIONS_READER_HPP
