@@ -6,15 +6,17 @@
 #include <cstdlib>
 #include <new>
 #include <ostream>
-#include <string>
 
+#include "../vectors/layout.hpp"
 #include "../vectors/vector.hpp"
 
 // A rectangular array of exact complex entries, held as a heap block of row
 // vectors that the matrix owns.
 //
 // Every row holds num_cols entries; whoever assigns a row through operator[]
-// keeps that length. operator[] is unchecked. A negative count gives 0 rows
+// keeps that length. operator[] is unchecked; the read-only operator[] hands
+// back a copy of the row whose reads are checked, so an in-range read gives
+// the entry, or 0 + 0i when the heap refused the copy. A negative count gives 0 rows
 // or 0 columns, and so does a row block the heap cannot supply. A matrix is
 // not copyable: its rows belong to it alone. Nothing throws.
 class matrix {
@@ -62,30 +64,23 @@ class matrix {
   }
   const vector operator[](long long index) const { return rows[index]; }
 
-  // The boxed text layout: each row on its own line as "|", then for every
-  // cell a blank, the entry's text form, a blank and "|"; a line end between
-  // rows and none after the last. A zero entry is a cell of two blanks. The
-  // cells are plain text, untouched by the stream's formatting state (flags,
-  // width, locale); a row shorter than num_cols shows its missing entries as
-  // zeros.
+  // The boxed text layout: "|" and then, for every cell, a blank, the
+  // entry's text form, a blank and "|"; a line end and "|" between rows and
+  // nothing after the last. A zero entry is a cell of two blanks; a matrix
+  // of r rows and no columns writes r - 1 times a line end and "|" ("\n|\n|"
+  // for 3 x 0). The cells are plain text, untouched by the stream's
+  // formatting state (flags, width, locale); a row shorter than num_cols
+  // shows its missing entries as zeros. The text goes out through a buffer
+  // of fixed size, so nothing is allocated, and the writing stops once the
+  // stream fails.
   friend std::ostream& operator<<(std::ostream& os, const matrix& m) {
     os.width(0);  // the layout has no width; none is left for what follows
-    std::string line;
-    line.reserve(static_cast<std::size_t>(m.num_cols) * (cnumber::max_text_size / 4 + 3) + 2);
-    char text[cnumber::max_text_size];
-    // The last character written, carried across cells and rows: a bar is
-    // never written directly after a bar.
-    char last = '\0';
-    for (long long row = 0; row < m.num_rows; ++row) {
-      line.clear();
-      for (long long col = 0; col < m.num_cols; ++col) {
-        if (last != '|') line += '|';
-        line += ' ';
-        line.append(text, m.rows[row].get_entry(col).write_to(text));
-        line += " |";
-        last = '|';
-      }
-      if (!line.empty()) os.write(line.data(), static_cast<std::streamsize>(line.size()));
+    for (long long row = 0; row < m.num_rows && os; ++row) {
+      // Later rows take their opening bar from the write after the line end.
+      if (row == 0 && m.num_cols > 0) os << '|';
+      const vector& cells = m.rows[row];
+      exact_linalg::detail::write_cells(os, m.num_cols,
+                                        [&cells](long long k) { return cells.get_entry(k); });
       if (row != m.num_rows - 1) os << std::endl << '|';
     }
     return os;

@@ -4,17 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 
 #include "../complex-numbers/cnumber.hpp"
+#include "../fractions/wide_integer.hpp"
+#include "layout.hpp"
 
 // A fixed-length sequence of exact complex entries in a heap block of its own.
 //
 // No two vectors share a block: copying and assignment copy the entries into
 // a fresh block. get_entry and set_entry are checked (out of range, a read
-// gives 0 + 0i and a write does nothing); operator[] is unchecked. A negative
-// length, or a block the heap cannot supply, gives an empty vector (length 0,
-// no block). A record of all-zero bytes is a valid empty vector. Nothing
-// throws.
+// gives 0 + 0i and a write does nothing), and so is the read-only
+// operator[] of a const vector; the writable operator[] is unchecked. A
+// negative length, or a block the heap cannot supply, gives an empty vector
+// (length 0, no block), which is an empty range. A record of all-zero bytes
+// is a valid empty vector. Nothing throws.
 class vector {
  public:
   explicit vector(long long length) { allocate(length); }
@@ -26,7 +30,14 @@ class vector {
   ~vector() { release(); }
 
   long long get_dimention() const { return dimention; }
+  long long size() const { return dimention; }
   cnumber* get_entries() const { return entries; }
+
+  // The entries as a range, for range-for and the standard algorithms.
+  cnumber* begin() { return entries; }
+  cnumber* end() { return entries + dimention; }
+  const cnumber* begin() const { return entries; }
+  const cnumber* end() const { return entries + dimention; }
 
   cnumber get_entry(long long index) const {
     if (index < 0 || index >= dimention) return cnumber(0, 0);
@@ -43,7 +54,9 @@ class vector {
     // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.UndefReturn): unchecked
     return entries[index];
   }
-  const cnumber operator[](long long index) const { return entries[index]; }
+  // Checked: 0 + 0i out of range, so that a copy the heap refused (an empty
+  // vector) still answers every read.
+  const cnumber operator[](long long index) const { return get_entry(index); }
 
   // Entrywise; the result has the longer length, the shorter vector's
   // missing entries read as 0.
@@ -65,8 +78,94 @@ class vector {
     release();
     copy_from(v);
   }
+  // Takes the source's block and leaves the source empty.
+  void operator=(vector&& v) noexcept {
+    if (&v == this) return;
+    release();
+    dimention = v.dimention;
+    entries = v.entries;
+    v.dimention = 0;
+    v.entries = nullptr;
+  }
+
+  void operator+=(const vector& v) { *this = combine(v, false); }
+  void operator-=(const vector& v) { *this = combine(v, true); }
+  // cppcheck-suppress passedByValue ; a small trivially copied value
+  void operator*=(cnumber z) {
+    for (cnumber& e : *this) e = e * z;
+  }
+
+  // Same length and every entry equal.
+  bool operator==(const vector& v) const {
+    if (dimention != v.dimention) return false;
+    for (long long index = 0; index < dimention; ++index) {
+      if (entries[index] != v.entries[index]) return false;
+    }
+    return true;
+  }
+  bool operator!=(const vector& v) const { return !(*this == v); }
+
+  // The Hermitian inner product: the sum of conj(v_k) * w_k, exact whenever
+  // a part has a 64-bit pair (the sum is carried wide and reduced once),
+  // else 1/0 in that part; vectors of different lengths give 1/0 in both.
+  friend cnumber dot(const vector& v, const vector& w) {
+    const fraction none(1, 0);
+    if (v.dimention != w.dimention) return cnumber(none, none);
+    cnumber sum(0, 0);
+    bool finite = true;
+    for (long long k = 0; k < v.dimention; ++k) {
+      sum += v.entries[k].conjugate() * w.entries[k];
+      finite = finite && v.entries[k].has_value() && w.entries[k].has_value();
+    }
+    if (sum.has_value() || !finite) return sum;
+    // Some partial sum or product left 64 bits: the whole sum again, wide.
+    fraction real = sum.get_r();
+    fraction imag = sum.get_i();
+    if (!real.has_value()) real = wide_dot(v, w, false);
+    if (!imag.has_value()) imag = wide_dot(v, w, true);
+    return cnumber(real, imag);
+  }
+
+  // The vector as one row of the boxed layout: "| 1 |  | -i |"; an empty
+  // vector writes nothing.
+  friend std::ostream& operator<<(std::ostream& os, const vector& v) {
+    os.width(0);
+    if (v.dimention == 0) return os;
+    os << '|';
+    exact_linalg::detail::write_cells(os, v.dimention, [&v](long long k) { return v.entries[k]; });
+    return os;
+  }
 
  private:
+  // Wide enough for the running sums of many products of 64-bit parts; a sum
+  // beyond it is 1/0.
+  using wide_value = exact_linalg::detail::wide_rational<16>;
+
+  static wide_value wide(const fraction& q) {
+    const fraction::fields f = q.get_fields();
+    return wide_value::of(q.get_sign() < 0, exact_linalg::detail::magnitude(f.n),
+                          exact_linalg::detail::magnitude(f.d));
+  }
+
+  // The real part (or the imaginary one) of dot(v, w), summed wide: the sum
+  // of p r + q s (or of p s - q r) for v_k = p + qi, w_k = r + si.
+  static fraction wide_dot(const vector& v, const vector& w, bool imaginary) {
+    namespace detail = exact_linalg::detail;
+    wide_value sum;
+    for (long long k = 0; k < v.dimention && sum.ok; ++k) {
+      const wide_value p = wide(v.entries[k].get_r());
+      const wide_value q = wide(v.entries[k].get_i());
+      const wide_value r = wide(w.entries[k].get_r());
+      const wide_value s = wide(w.entries[k].get_i());
+      sum = imaginary ? sum + (p * s - q * r) : sum + (p * r + q * s);
+    }
+    if (!sum.ok || !sum.num.fits_64() || !sum.den.fits_64() ||
+        !detail::has_pair(sum.negative, sum.num.limb[0], sum.den.limb[0])) {
+      return fraction(1, 0);
+    }
+    return fraction(detail::with_sign(sum.negative, sum.num.limb[0]), sum.den.limb[0]);
+  }
+
   // Leaves the vector with `count` entries of 0 + 0i, or empty when count is
   // negative or the heap has no block for it.
   void allocate(long long count) {
