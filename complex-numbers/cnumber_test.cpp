@@ -175,6 +175,9 @@ TEST(CnumberRead, AcceptsEveryWrittenFormAndTypedParts) {
       {"1+(1/0)i", cnumber(1, fraction(1, 0)), ""},
       {" 2+3i |", cnumber(2, 3), " |"},
       {"1 +i", cnumber(1, 0), " +i"},
+      {"+2-i", cnumber(2, -1), ""},
+      {"+i", cnumber(0, 1), ""},
+      {"+(1/2)i", cnumber(0, fraction(1, 2)), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -191,7 +194,8 @@ TEST(CnumberRead, AcceptsEveryWrittenFormAndTypedParts) {
 }
 
 TEST(CnumberRead, RejectsOtherTextsAndLeavesTheTargetUnchanged) {
-  for (const char* text : {"", "-", "+", "1+", "(1/2)+", "1+2", "1+-2i", "-+i", "--i", "1e99i"}) {
+  for (const char* text :
+       {"", "-", "+", "1+", "(1/2)+", "1+2", "1+-2i", "-+i", "--i", "1e99i", "++i", "+-1"}) {
     SCOPED_TRACE(text);
     std::istringstream in(text);
     cnumber z(9, 9);
@@ -222,6 +226,60 @@ TEST(CnumberRead, EveryWrittenValueReadsBack) {
     EXPECT_FALSE(text.fail());
     EXPECT_EQ(back, z);
   }
+}
+
+static_assert(cnumber(1, 2) * cnumber(3, -1) == cnumber(5, 5));
+static_assert(cnumber(1, 2) / cnumber(3, -1) == cnumber(fraction(1, 10), fraction(7, 10)));
+static_assert(-cnumber(1, -2) == cnumber(-1, 2) && 2 * cnumber(1, 1) - 1 == cnumber(1, 2));
+static_assert(norm(cnumber(3, 4)) == 25 && conj(cnumber(0, 1)) == cnumber(0, -1));
+static_assert(!cnumber(fraction(1, 0), 0).has_value() && cnumber(0, 0).has_value());
+
+TEST(CnumberOperators, FractionsAndWholeNumbersOnEitherSide) {
+  const cnumber z(2, -4);
+  const fraction half(1, 2);
+  EXPECT_EQ(z + 1, cnumber(3, -4));
+  EXPECT_EQ(1 + z, cnumber(3, -4));
+  EXPECT_EQ(z - 1, cnumber(1, -4));
+  EXPECT_EQ(1 - z, cnumber(-1, 4));
+  EXPECT_EQ(2 * z, cnumber(4, -8));
+  EXPECT_EQ(z * 2LL, cnumber(4, -8));
+  EXPECT_EQ(half * z, cnumber(1, -2));
+  EXPECT_EQ(z * half, cnumber(1, -2));
+  EXPECT_EQ(z + half, cnumber(fraction(5, 2), -4));
+  EXPECT_EQ(half - z, cnumber(fraction(-3, 2), 4));
+  EXPECT_EQ(z / 2, cnumber(1, -2));
+  EXPECT_EQ(z / half, cnumber(4, -8));
+  EXPECT_EQ(1 / cnumber(0, 1), cnumber(0, -1));
+  EXPECT_EQ(half / cnumber(0, 1), cnumber(0, fraction(-1, 2)));
+  EXPECT_EQ(1 / cnumber(0, 0), cnumber(fraction(1, 0), fraction(1, 0)));
+  EXPECT_EQ(+z, z);
+  EXPECT_EQ(-z, cnumber(-2, 4));
+  EXPECT_EQ(-cnumber(fraction(LLONG_MIN), 0), cnumber(fraction(1, 0), 0));
+}
+
+TEST(CnumberOperators, CompoundAssignmentAndComparisonWithRealValues) {
+  cnumber z(1, 1);
+  z += cnumber(1, -1);
+  EXPECT_EQ(z, 2);
+  z -= cnumber(0, 1);
+  z *= cnumber(0, 1);
+  EXPECT_EQ(z, cnumber(1, 2));
+  z /= cnumber(1, 2);
+  EXPECT_TRUE(z == 1 && 1 == z && z == fraction(1) && fraction(1) == z);
+  EXPECT_TRUE(cnumber(1, 1) != 1 && 1 != cnumber(1, 1) && cnumber(2, 0) != fraction(1));
+}
+
+TEST(CnumberFunctions, NormAndTheStdComplexNames) {
+  const cnumber z(fraction(1, 2), fraction(-3, 4));
+  EXPECT_EQ(real(z), fraction(1, 2));
+  EXPECT_EQ(imag(z), fraction(-3, 4));
+  EXPECT_EQ(conj(z), z.conjugate());
+  EXPECT_EQ(norm(z), fraction(13, 16));
+  // Each square has no 64-bit pair, their sum has.
+  const fraction small(1, 3037000500LL);
+  EXPECT_EQ(norm(cnumber(small, small)), fraction(1, 4611686018500125000LL));
+  EXPECT_FALSE(norm(cnumber(fraction(LLONG_MAX), fraction(1))).has_value());
+  EXPECT_FALSE(cnumber(0, fraction(1, 0)).has_value());
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ std::string text(const fraction& q) {
 
 void expect_value(const fraction& q, const mpq_class& v) {
   const fields f = expected_fields(v);
-  EXPECT_EQ(q.get_n(), f.n) << "value " << v;
-  EXPECT_EQ(q.get_d(), f.d) << "value " << v;
+  const fraction::fields held = q.get_fields();
+  EXPECT_EQ(held.n, f.n) << "value " << v;
+  EXPECT_EQ(held.d, f.d) << "value " << v;
 }
 
 void expect_infinite(const fraction& q) {
@@ -105,6 +106,43 @@ TEST_F(RandomValues, ArithmeticAgreesWithGmp) {
     }
     const int factor = static_cast<int>(static_cast<std::uint32_t>(rng()));
     expect_value(x * factor, vx * factor);
+  }
+}
+
+// v^k exactly, k >= 0.
+mpq_class power(const mpq_class& v, unsigned long k) {
+  mpq_class r;
+  mpz_pow_ui(r.get_num_mpz_t(), v.get_num_mpz_t(), k);
+  mpz_pow_ui(r.get_den_mpz_t(), v.get_den_mpz_t(), k);
+  return r;
+}
+
+TEST_F(RandomValues, PowAbsAndRoundingAgreeWithGmp) {
+  for (int k = 0; k < 20000; ++k) {
+    const fraction x = next_fraction();
+    if (x.get_d() == 0) continue;
+    const mpq_class vx = value(x);
+    const int e = static_cast<int>(rng() % 141) - 70;
+    SCOPED_TRACE(text(x) + " ^ " + std::to_string(e));
+    if (e < 0 && sgn(vx) == 0) {
+      expect_infinite(pow(x, e));
+    } else if (e < 0) {
+      expect_value(pow(x, e), 1 / power(vx, static_cast<unsigned long>(-e)));
+    } else {
+      expect_value(pow(x, e), power(vx, static_cast<unsigned long>(e)));
+    }
+    expect_value(abs(x), abs(vx));
+    mpz_class whole;
+    mpz_fdiv_q(whole.get_mpz_t(), vx.get_num_mpz_t(), vx.get_den_mpz_t());
+    expect_value(floor(x), mpq_class(whole));
+    mpz_cdiv_q(whole.get_mpz_t(), vx.get_num_mpz_t(), vx.get_den_mpz_t());
+    expect_value(ceil(x), mpq_class(whole));
+    mpz_tdiv_q(whole.get_mpz_t(), vx.get_num_mpz_t(), vx.get_den_mpz_t());
+    expect_value(trunc(x), mpq_class(whole));
+    // Halves away from zero: the floor of |x| + 1/2, with the sign of x.
+    const mpq_class shifted = abs(vx) + mpq_class(1, 2);
+    mpz_fdiv_q(whole.get_mpz_t(), shifted.get_num_mpz_t(), shifted.get_den_mpz_t());
+    expect_value(round(x), sgn(vx) < 0 ? mpq_class(-whole) : mpq_class(whole));
   }
 }
 

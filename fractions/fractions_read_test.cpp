@@ -5,7 +5,9 @@
 #include <climits>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 
 #include "fractions.hpp"
 
@@ -132,6 +134,125 @@ TEST(FractionRead, EveryWrittenValueReadsBack) {
     EXPECT_FALSE(text.fail());
     EXPECT_EQ(back.get_n(), q.get_n());
     EXPECT_EQ(back.get_d(), q.get_d());
+  }
+}
+
+// A text made as it is read: a prefix, count copies of one character and a
+// suffix, so that a text of any length costs no memory here either.
+class generated_text : public std::streambuf {
+ public:
+  generated_text(std::string prefix, char repeated, long long count, std::string suffix)
+      : prefix_(std::move(prefix)),
+        repeated_(repeated),
+        count_(count),
+        suffix_(std::move(suffix)) {}
+
+ protected:
+  int_type underflow() override {
+    std::size_t used = 0;
+    for (; used < sizeof chunk_; ++used) {
+      if (prefix_at_ < prefix_.size()) {
+        chunk_[used] = prefix_[prefix_at_++];
+      } else if (count_ > 0) {
+        chunk_[used] = repeated_;
+        --count_;
+      } else if (suffix_at_ < suffix_.size()) {
+        chunk_[used] = suffix_[suffix_at_++];
+      } else {
+        break;
+      }
+    }
+    if (used == 0) return traits_type::eof();
+    setg(chunk_, chunk_, chunk_ + used);
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+ private:
+  std::string prefix_;
+  char repeated_;
+  long long count_;
+  std::string suffix_;
+  std::size_t prefix_at_ = 0;
+  std::size_t suffix_at_ = 0;
+  char chunk_[4096];
+};
+
+struct long_case {
+  const char* name;
+  std::string prefix;
+  char repeated;
+  long long count;
+  std::string suffix;
+  bool accepted;
+  long long n, d;
+};
+
+TEST(FractionRead, RegressionTextsOfAnyLengthAreReadExactly) {
+  const long long many = 10000000;
+  const long_case cases[] = {
+      // The exponent used to be cut at 100000: the value is 10^900000.
+      {"exponent of seven digits", "0.", '0', 99999, "1e1000000", false, 0, 0},
+      {"the same exponent, value 1", "0.", '0', 99999, "1e100000", true, 1, 1},
+      {"exponent of 30 digits", "5e-", '0', 29, "1", true, 1, 2},
+      {"zero to a huge power", "0e", '9', 40, "", true, 0, 1},
+      {"ten million trailing zeros", "1.", '0', many, "", true, 1, 1},
+      {"ten million zeros then a digit", "1.", '0', many, "1", false, 0, 0},
+      {"ten million leading zeros", "", '0', many, "7/3", true, 7, 3},
+      {"ten million significant digits", "0.", '3', many, "", false, 0, 0},
+      {"integer zeros cancelled by the exponent", "1", '0', 40, "e-40", true, 1, 1},
+      {"ten million zeros over a hundred", "1", '0', many, "/1" + std::string(100, '0') + "0",
+       false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    generated_text source(c.prefix, c.repeated, c.count, c.suffix);
+    std::istream in(&source);
+    fraction q(9, 7);
+    in >> q;
+    EXPECT_EQ(!in.fail(), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(q.get_n(), c.n);
+      EXPECT_EQ(q.get_d(), c.d);
+    } else {
+      EXPECT_EQ(q, fraction(9, 7));
+    }
+  }
+}
+
+TEST(FractionRead, RegressionValuesWithAPairAreNotRefusedForTheirSpelling) {
+  const accepted_case cases[] = {
+      // More than 38 significant digits.
+      {"2.1684043449710088680149056017398834228515625e-19", 1, 1LL << 62, ""},
+      {"34359738367.9999999962747097015380859375", LLONG_MAX, 1LL << 28, ""},
+      {"-34359738368.0000000000000000000000000000000000000000", -(1LL << 35), 1, ""},
+      // Trailing zeros of the integer part are not dropped digits.
+      {"10000000000000000000000000000000000000000e-40", 1, 1, ""},
+      {"10000000000000000000000000000000000000000e-39", 10, 1, ""},
+      // Terms above 2^63 in a quotient.
+      {"18446744073709551614/2", LLONG_MAX, 1, ""},
+      {"(18446744073709551614/2)", LLONG_MAX, 1, ""},
+      {"-(18446744073709551616/2)", LLONG_MIN, 1, ""},
+      {"0/9223372036854775809", 0, 1, ""},
+      {"100000000000000000000000/300000000000000000000000", 1, 3, ""},
+      {"-(2/18446744073709551616)", 1, LLONG_MIN, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    fraction q(9, 7);
+    in >> q;
+    EXPECT_FALSE(in.fail());
+    EXPECT_EQ(q.get_n(), c.n);
+    EXPECT_EQ(q.get_d(), c.d);
+  }
+  for (const char* text : {"9223372036854775808", "(1/9223372036854775808)",
+                           "18446744073709551617/2", "1e19", "1e-28", "3e-64"}) {
+    SCOPED_TRACE(text);
+    std::istringstream in(text);
+    fraction q(9, 7);
+    in >> q;
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(q, fraction(9, 7));
   }
 }
 

@@ -25,7 +25,10 @@ inline mpq_class ratio(long long a, long long b) {
   return v;
 }
 
-inline mpq_class value(const fraction& q) { return ratio(q.get_n(), q.get_d()); }
+inline mpq_class value(const fraction& q) {
+  const fraction::fields f = q.get_fields();
+  return ratio(f.n, f.d);
+}
 
 // The fields a value must have: the reduced magnitudes, a minus sign on n
 // when the remainder sequence of the magnitudes ends at an odd position and

@@ -126,7 +126,7 @@ inline bool read_decimal(std::istream& is, bool negative, digit_run& run, signed
     for (int c = peek_char(is); is_digit(c); c = peek_char(is)) {
       skip_char(is);
       // Saturates: far beyond any exponent a 64-bit pair allows.
-      if (exponent < digit_run::counter_limit) exponent = exponent * 10 + (c - '0');
+      if (exponent < digit_run::counter_limit / 10) exponent = exponent * 10 + (c - '0');
     }
     if (exponent_negative) exponent = -exponent;
   }

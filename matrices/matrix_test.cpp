@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <locale>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -168,6 +169,57 @@ TEST(Matrix, IsNotCopyableButMoves) {
   target = std::move(moved);
   EXPECT_EQ(text(target), "| 2+3i |");
   EXPECT_EQ(moved.get_num_rows(), 0);
+}
+
+// A stream buffer that takes `room` characters and then refuses the rest.
+class bounded_sink : public std::streambuf {
+ public:
+  explicit bounded_sink(std::size_t room) : room_(room) {}
+  std::size_t taken() const { return taken_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    if (taken_ == room_) return traits_type::eof();
+    ++taken_;
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    const auto n = static_cast<std::size_t>(count) < room_ - taken_
+                       ? static_cast<std::size_t>(count)
+                       : room_ - taken_;
+    (void)text;
+    taken_ += n;
+    return static_cast<std::streamsize>(n);
+  }
+
+ private:
+  std::size_t room_;
+  std::size_t taken_ = 0;
+};
+
+TEST(MatrixLayout, RegressionHugeColumnCountsNeverThrow) {
+  // Both used to throw while reserving a line for num_cols cells.
+  const matrix no_rows(0, LLONG_MAX);
+  std::string written;
+  EXPECT_NO_THROW(written = text(no_rows));
+  EXPECT_EQ(written, "");
+  // Its row block is refused, so the row is empty and reads as zeros.
+  const matrix refused(1, 1LL << 40);
+  EXPECT_EQ(refused.get_num_cols(), 1LL << 40);
+  bounded_sink sink(1 << 20);
+  std::ostream out(&sink);
+  EXPECT_NO_THROW(out << refused);
+  EXPECT_TRUE(out.bad());
+  EXPECT_EQ(sink.taken(), std::size_t{1} << 20);
+}
+
+TEST(Matrix, RegressionReadOnlyRowOfARefusedBlockReadsZeros) {
+  // An in-range read through the const operator[] of a row the heap could
+  // not supply used to go through a null block.
+  const matrix refused(1, 1LL << 40);
+  EXPECT_EQ(refused[0][5], cnumber(0, 0));
+  EXPECT_EQ(refused[0].get_entry(5), cnumber(0, 0));
 }
 
 }  // namespace

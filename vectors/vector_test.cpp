@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iomanip>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +155,85 @@ TEST(VectorArithmetic, AddingThenSubtractingGivesTheVectorBack) {
     ASSERT_EQ(back.get_dimention(), length);
     for (long long index = 0; index < length; ++index) EXPECT_EQ(back[index], a[index]);
   }
+}
+
+std::string text(const vector& v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+TEST_F(VectorTest, IsARangeOfItsEntries) {
+  EXPECT_EQ(v.size(), 3);
+  std::vector<std::string> seen;
+  for (const cnumber& e : v) seen.push_back(text(e));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1", "i", "2-3i"}));
+  for (auto& e : v) e = e * 2;
+  EXPECT_EQ(v.get_entry(2), cnumber(4, -6));
+  const vector& read_only = v;
+  EXPECT_EQ(std::count(read_only.begin(), read_only.end(), cnumber(0, 2)), 1);
+  const vector empty(0);
+  EXPECT_EQ(empty.begin(), empty.end());
+  EXPECT_EQ(vector(-5).size(), 0);
+}
+
+TEST_F(VectorTest, EqualityAndCompoundAssignment) {
+  vector w = v;
+  EXPECT_TRUE(w == v);
+  w[1] = cnumber(0, 2);
+  EXPECT_TRUE(w != v);
+  EXPECT_FALSE(vector(2) == vector(3));
+  EXPECT_TRUE(vector(0) == vector(-1));
+  vector longer(4);
+  longer[3] = cnumber(7, 0);
+  w += longer;
+  EXPECT_EQ(w.size(), 4);
+  EXPECT_EQ(w.get_entry(3), cnumber(7, 0));
+  w -= longer;
+  w -= v;
+  EXPECT_EQ(
+      w, vector(4) + [] {
+        vector d(2);
+        d[1] = cnumber(0, 1);
+        return d;
+      }());
+  w *= cnumber(0, 1);
+  EXPECT_EQ(w.get_entry(1), cnumber(-1, 0));
+}
+
+TEST_F(VectorTest, WritesOneRowOfTheBoxedLayout) {
+  vector row(3);
+  row[0] = cnumber(1, 0);
+  row[2] = cnumber(0, -1);
+  EXPECT_EQ(text(row), "| 1 |  | -i |");
+  EXPECT_EQ(text(v), "| 1 | i | 2-3i |");
+  EXPECT_EQ(text(vector(0)), "");
+  std::ostringstream padded;
+  padded << std::setw(30) << row << 'x';
+  EXPECT_EQ(padded.str(), "| 1 |  | -i |x");
+}
+
+TEST_F(VectorTest, DotIsHermitianAndNeedsEqualLengths) {
+  EXPECT_EQ(dot(v, v), cnumber(15, 0));  // |1|^2 + |i|^2 + |2-3i|^2
+  vector w(3);
+  w[1] = cnumber(1, 0);
+  EXPECT_EQ(dot(v, w), cnumber(0, -1));
+  EXPECT_EQ(dot(w, v), cnumber(0, 1));
+  const fraction none(1, 0);
+  EXPECT_EQ(dot(v, vector(2)), cnumber(none, none));
+  EXPECT_EQ(dot(vector(0), vector(0)), cnumber(0, 0));
+  // A partial sum leaves 64 bits; the whole sum does not.
+  vector big(3);
+  big[0] = cnumber(fraction(LLONG_MAX), fraction(0));
+  big[1] = cnumber(fraction(LLONG_MAX), fraction(0));
+  big[2] = cnumber(fraction(LLONG_MAX), fraction(0));
+  vector signs(3);
+  signs[0] = cnumber(1, 0);
+  signs[1] = cnumber(1, 0);
+  signs[2] = cnumber(-1, 0);
+  EXPECT_EQ(dot(big, signs), cnumber(fraction(LLONG_MAX), fraction(0)));
+  signs[2] = cnumber(1, 0);
+  EXPECT_EQ(dot(big, signs), cnumber(none, fraction(0)));
 }
 
 }  // namespace
