@@ -59,12 +59,22 @@ class cnumber {
   constexpr cnumber operator-(const cnumber& z) const { return cnumber(r - z.r, i - z.i); }
   // (a+bi)(c+di) = (ac - bd) + (ad + bc)i
   constexpr cnumber operator*(const cnumber& z) const {
-    fraction real = r * z.r - i * z.i;
-    fraction imag = r * z.i + i * z.r;
+    const fraction ac = r * z.r, bd = i * z.i, ad = r * z.i, bc = i * z.r;
+    fraction real = ac - bd;
+    fraction imag = ad + bc;
     if (has_value() && z.has_value()) {
-      // A part that came out 1/0 may still have a pair: work it out wide.
-      if (!real.has_value()) real = narrow(wide(r) * wide(z.r) - wide(i) * wide(z.i));
-      if (!imag.has_value()) imag = narrow(wide(r) * wide(z.i) + wide(i) * wide(z.r));
+      // Where a product had no pair, the part may still have one: work it
+      // out wide, in 128 bits when every part is whole. (Where both products
+      // had one, the exact difference or sum is already in hand.)
+      const bool whole_parts = whole() && z.whole();
+      if (!ac.has_value() || !bd.has_value()) {
+        real = whole_parts ? quotient(product_sum(r, z.r, i, z.i, true), 1)
+                           : narrow(wide(r) * wide(z.r) - wide(i) * wide(z.i));
+      }
+      if (!ad.has_value() || !bc.has_value()) {
+        imag = whole_parts ? quotient(product_sum(r, z.i, i, z.r, false), 1)
+                           : narrow(wide(r) * wide(z.i) + wide(i) * wide(z.r));
+      }
     }
     return cnumber(real, imag);
   }
@@ -73,12 +83,25 @@ class cnumber {
   constexpr cnumber operator/(const cnumber& z) const {
     if (z.r == 0 && z.i == 0) return cnumber(fraction(1, 0), fraction(1, 0));
     const fraction norm = z.r * z.r + z.i * z.i;
-    fraction real = (r * z.r + i * z.i) / norm;
-    fraction imag = (i * z.r - r * z.i) / norm;
-    if (has_value() && z.has_value() && (!real.has_value() || !imag.has_value())) {
+    const fraction real_sum = r * z.r + i * z.i;
+    const fraction imag_sum = i * z.r - r * z.i;
+    fraction real = real_sum / norm;
+    fraction imag = imag_sum / norm;
+    if (!has_value() || !z.has_value()) return cnumber(real, imag);
+    // Where the norm and a sum have pairs, the quotient is exact or has
+    // none; where one of them had no pair, the part is worked out wide.
+    const bool real_wide = !norm.has_value() || !real_sum.has_value();
+    const bool imag_wide = !norm.has_value() || !imag_sum.has_value();
+    if (!real_wide && !imag_wide) return cnumber(real, imag);
+    if (whole() && z.whole()) {
+      // Every sum of two products of whole parts fits in 128 bits.
+      const uint128 wide_norm = product_sum(z.r, z.r, z.i, z.i, false).magnitude;
+      if (real_wide) real = quotient(product_sum(r, z.r, i, z.i, false), wide_norm);
+      if (imag_wide) imag = quotient(product_sum(i, z.r, r, z.i, true), wide_norm);
+    } else {
       const wide_value wide_norm = wide(z.r) * wide(z.r) + wide(z.i) * wide(z.i);
-      if (!real.has_value()) real = narrow((wide(r) * wide(z.r) + wide(i) * wide(z.i)) / wide_norm);
-      if (!imag.has_value()) imag = narrow((wide(i) * wide(z.r) - wide(r) * wide(z.i)) / wide_norm);
+      if (real_wide) real = narrow((wide(r) * wide(z.r) + wide(i) * wide(z.i)) / wide_norm);
+      if (imag_wide) imag = narrow((wide(i) * wide(z.r) - wide(r) * wide(z.i)) / wide_norm);
     }
     return cnumber(real, imag);
   }
@@ -174,6 +197,7 @@ class cnumber {
   friend constexpr fraction norm(const cnumber& z) {
     const fraction square = z.r * z.r + z.i * z.i;
     if (square.has_value() || !z.has_value()) return square;
+    if (z.whole()) return quotient(product_sum(z.r, z.r, z.i, z.i, false), 1);
     return narrow(wide(z.r) * wide(z.r) + wide(z.i) * wide(z.i));
   }
 
@@ -241,22 +265,45 @@ class cnumber {
   }
 
  private:
+  using uint128 = exact_linalg::detail::uint128;
+  using parts = exact_linalg::detail::fraction_parts;
+
+  // Both parts whole numbers.
+  constexpr bool whole() const { return parts::den(r) == 1 && parts::den(i) == 1; }
+
+  struct signed_128 {
+    bool negative;
+    uint128 magnitude;
+  };
+  // a b + c d, or a b - c d, for whole parts: each product is at most 2^126,
+  // so the result's magnitude fits in 128 bits.
+  static constexpr signed_128 product_sum(const fraction& a, const fraction& b, const fraction& c,
+                                          const fraction& d, bool subtract) {
+    const bool first_negative = parts::negative(a) != parts::negative(b);
+    const bool second_negative = (parts::negative(c) != parts::negative(d)) != subtract;
+    const uint128 first = static_cast<uint128>(parts::num(a)) * parts::num(b);
+    const uint128 second = static_cast<uint128>(parts::num(c)) * parts::num(d);
+    if (first_negative == second_negative) return {first_negative, first + second};
+    if (first >= second) return {first_negative, first - second};
+    return {second_negative, second - first};
+  }
+  // The fraction num / den, den > 0; 1/0 when it has no 64-bit pair.
+  static constexpr fraction quotient(const signed_128& num, uint128 den) {
+    const uint128 g = exact_linalg::detail::gcd_128(num.magnitude, den);
+    return parts::make(num.negative, num.magnitude / g, den / g);
+  }
+
   // Wide enough for a quotient of two sums of products of 64-bit parts.
   using wide_value = exact_linalg::detail::wide_rational<10>;
 
   static constexpr wide_value wide(const fraction& q) {
-    const fraction::fields f = q.get_fields();
-    return wide_value::of(q.get_sign() < 0, exact_linalg::detail::magnitude(f.n),
-                          exact_linalg::detail::magnitude(f.d));
+    return wide_value::of(parts::negative(q), parts::num(q), parts::den(q));
   }
 
   // The fraction of an exact wide value; 1/0 when it has no 64-bit pair.
   static constexpr fraction narrow(const wide_value& v) {
-    if (!v.ok || !v.num.fits_64() || !v.den.fits_64() ||
-        !exact_linalg::detail::has_pair(v.negative, v.num.limb[0], v.den.limb[0])) {
-      return fraction(1, 0);
-    }
-    return fraction(exact_linalg::detail::with_sign(v.negative, v.num.limb[0]), v.den.limb[0]);
+    if (!v.ok || !v.num.fits_64() || !v.den.fits_64()) return fraction(1, 0);
+    return parts::make(v.negative, v.num.limb[0], v.den.limb[0]);
   }
 
   // A fraction, or a bare "i" standing for 1 (left in the stream).

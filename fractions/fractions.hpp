@@ -15,6 +15,10 @@
 #include "integer.hpp"
 #include "reader.hpp"
 
+namespace exact_linalg::detail {
+struct fraction_parts;
+}
+
 // An exact rational number.
 //
 // Fields: every value has exactly one pair of signed 64-bit fields, which
@@ -322,6 +326,7 @@ class fraction {
 
  private:
   friend struct std::hash<fraction>;
+  friend struct exact_linalg::detail::fraction_parts;
 
   static constexpr std::uint64_t sign_bit = exact_linalg::detail::sign_bit;
 
@@ -479,6 +484,22 @@ class fraction {
   long long n = 0;      // the value's sign and the numerator's magnitude
   std::uint64_t d = 1;  // the denominator's magnitude; 0 for 1/0
 };
+
+namespace exact_linalg::detail {
+
+// The held form of a fraction, for the layers above that carry values wide:
+// its sign and coprime magnitudes (den 0 for 1/0), and back.
+struct fraction_parts {
+  static constexpr bool negative(const fraction& q) { return q.n < 0; }
+  static constexpr std::uint64_t num(const fraction& q) { return magnitude(q.n); }
+  static constexpr std::uint64_t den(const fraction& q) { return q.d; }
+  // From coprime magnitudes; 1/0 where the value has no 64-bit pair.
+  static constexpr fraction make(bool negative, uint128 num, uint128 den) {
+    return fraction::from_reduced(negative, num, den);
+  }
+};
+
+}  // namespace exact_linalg::detail
 
 static_assert(std::is_trivially_copy_constructible_v<fraction> &&
                   std::is_trivially_destructible_v<fraction>,

@@ -110,6 +110,17 @@ constexpr std::uint64_t gcd(std::uint64_t a, std::uint64_t b) {
   if ((a | b) < 128) return small_euclid.entry[a * 128 + b] & 127u;
   if (a == 0) return b;
   if (b == 0) return a;
+  // Terms of very different lengths (a whole number's denominator 1, say):
+  // one division first, where the binary steps would take a bit at a time.
+  const int length_a = 64 - __builtin_clzll(a);
+  const int length_b = 64 - __builtin_clzll(b);
+  if (length_a > length_b + 8) {
+    a %= b;
+    if (a == 0) return b;
+  } else if (length_b > length_a + 8) {
+    b %= a;
+    if (b == 0) return a;
+  }
   const int shift = trailing_zeros(a | b);
   a >>= trailing_zeros(a);
   b >>= trailing_zeros(b);

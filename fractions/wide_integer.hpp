@@ -145,6 +145,12 @@ struct wide_uint {
   }
 };
 
+// into += v, for sums that the caller knows to fit.
+template <int L>
+constexpr void add_to(wide_uint<L>& into, const wide_uint<L>& v) {
+  add(into, v, into);
+}
+
 // The quotient of a by a nonzero b (the remainder is dropped): by 64 bits a
 // limb at a time, else bit by bit.
 template <int L>

@@ -141,16 +141,21 @@ class vector {
   // beyond it is 1/0.
   using wide_value = exact_linalg::detail::wide_rational<16>;
 
+  using parts = exact_linalg::detail::fraction_parts;
+
   static wide_value wide(const fraction& q) {
-    const fraction::fields f = q.get_fields();
-    return wide_value::of(q.get_sign() < 0, exact_linalg::detail::magnitude(f.n),
-                          exact_linalg::detail::magnitude(f.d));
+    return wide_value::of(parts::negative(q), parts::num(q), parts::den(q));
   }
 
   // The real part (or the imaginary one) of dot(v, w), summed wide: the sum
   // of p r + q s (or of p s - q r) for v_k = p + qi, w_k = r + si.
   static fraction wide_dot(const vector& v, const vector& w, bool imaginary) {
-    namespace detail = exact_linalg::detail;
+    bool whole = true;
+    for (long long k = 0; k < v.dimention && whole; ++k) {
+      whole = parts::den(v.entries[k].get_r()) == 1 && parts::den(v.entries[k].get_i()) == 1 &&
+              parts::den(w.entries[k].get_r()) == 1 && parts::den(w.entries[k].get_i()) == 1;
+    }
+    if (whole) return whole_dot(v, w, imaginary);
     wide_value sum;
     for (long long k = 0; k < v.dimention && sum.ok; ++k) {
       const wide_value p = wide(v.entries[k].get_r());
@@ -159,11 +164,34 @@ class vector {
       const wide_value s = wide(w.entries[k].get_i());
       sum = imaginary ? sum + (p * s - q * r) : sum + (p * r + q * s);
     }
-    if (!sum.ok || !sum.num.fits_64() || !sum.den.fits_64() ||
-        !detail::has_pair(sum.negative, sum.num.limb[0], sum.den.limb[0])) {
-      return fraction(1, 0);
+    if (!sum.ok || !sum.num.fits_64() || !sum.den.fits_64()) return fraction(1, 0);
+    return parts::make(sum.negative, sum.num.limb[0], sum.den.limb[0]);
+  }
+
+  // wide_dot for whole entries: the positive and the negative products
+  // summed apart in 192 bits, which hold 2^64 products of 2^126 each.
+  static fraction whole_dot(const vector& v, const vector& w, bool imaginary) {
+    using sum_type = exact_linalg::detail::wide_uint<3>;
+    sum_type positive;
+    sum_type negative;
+    const auto add = [&](const fraction& a, const fraction& b, bool subtract) {
+      const auto product =
+          sum_type::from(static_cast<exact_linalg::detail::uint128>(parts::num(a)) * parts::num(b));
+      sum_type& into = (parts::negative(a) != parts::negative(b)) != subtract ? negative : positive;
+      ::exact_linalg::detail::add_to(into, product);
+    };
+    for (long long k = 0; k < v.dimention; ++k) {
+      const fraction& p = v.entries[k].get_r();
+      const fraction& q = v.entries[k].get_i();
+      const fraction& r = w.entries[k].get_r();
+      const fraction& s = w.entries[k].get_i();
+      add(p, imaginary ? s : r, false);
+      add(q, imaginary ? r : s, imaginary);
     }
-    return fraction(detail::with_sign(sum.negative, sum.num.limb[0]), sum.den.limb[0]);
+    const bool below = positive < negative;
+    const sum_type total = below ? negative - positive : positive - negative;
+    if (!total.fits_64()) return fraction(1, 0);
+    return parts::make(below, total.limb[0], 1);
   }
 
   // Leaves the vector with `count` entries of 0 + 0i, or empty when count is
