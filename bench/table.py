@@ -5,15 +5,17 @@ import statistics
 import sys
 
 out = sys.argv[1]
+PROGRAMS = [p for p in ("fractions_benchmark", "cnumber_benchmark", "algebra_benchmark", "matrix_benchmark")
+            if os.path.exists(os.path.join(out, p + ".json"))]
 times = {}  # kernel -> per-repetition ns per item
-for name in ("fractions_benchmark", "matrix_benchmark"):
+for name in PROGRAMS:
     with open(os.path.join(out, name + ".json")) as f:
         for b in json.load(f)["benchmarks"]:
             if b.get("run_type") != "iteration":
                 continue
             times.setdefault(b["run_name"], []).append(1e9 / b["items_per_second"])
 instructions = {}
-for name in ("fractions_benchmark", "matrix_benchmark"):
+for name in PROGRAMS:
     with open(os.path.join(out, name + ".instructions")) as f:
         for line in f:
             kernel, count, items = line.split()

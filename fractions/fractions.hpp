@@ -408,7 +408,7 @@ class fraction {
     const bool a_negative = n < 0;
     const std::uint64_t a = magnitude(n);
     const std::uint64_t b = d;
-    const std::uint64_t g = gcd(b, e);
+    const std::uint64_t g = b == 1 || e == 1 ? 1 : gcd(b, e);
     const std::uint64_t b1 = g == 1 ? b : b / g;
     const std::uint64_t e1 = g == 1 ? e : e / g;
     const uint128 left = static_cast<uint128>(a) * e1;
@@ -436,8 +436,9 @@ class fraction {
     if (d == 0 || e == 0) return infinite();
     const std::uint64_t a = magnitude(n);
     if (a == 0 || c == 0) return fraction();
-    const std::uint64_t g1 = gcd(a, e);
-    const std::uint64_t g2 = gcd(c, d);
+    // A whole number's denominator 1 shares nothing: no gcd to take.
+    const std::uint64_t g1 = e == 1 ? 1 : gcd(a, e);
+    const std::uint64_t g2 = d == 1 ? 1 : gcd(c, d);
     const uint128 num = static_cast<uint128>(g1 == 1 ? a : a / g1) * (g2 == 1 ? c : c / g2);
     const uint128 den = static_cast<uint128>(g2 == 1 ? d : d / g2) * (g1 == 1 ? e : e / g1);
     return from_reduced((n < 0) != c_negative, num, den);
