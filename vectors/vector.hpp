@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "../complex-numbers/cnumber.hpp"
-#include "../fractions/wide_integer.hpp"
 #include "layout.hpp"
+#include "products.hpp"
 
 // A fixed-length sequence of exact complex entries in a heap block of its own.
 //
@@ -111,19 +111,9 @@ class vector {
   friend cnumber dot(const vector& v, const vector& w) {
     const fraction none(1, 0);
     if (v.dimention != w.dimention) return cnumber(none, none);
-    cnumber sum(0, 0);
-    bool finite = true;
-    for (long long k = 0; k < v.dimention; ++k) {
-      sum += v.entries[k].conjugate() * w.entries[k];
-      finite = finite && v.entries[k].has_value() && w.entries[k].has_value();
-    }
-    if (sum.has_value() || !finite) return sum;
-    // Some partial sum or product left 64 bits: the whole sum again, wide.
-    fraction real = sum.get_r();
-    fraction imag = sum.get_i();
-    if (!real.has_value()) real = wide_dot(v, w, false);
-    if (!imag.has_value()) imag = wide_dot(v, w, true);
-    return cnumber(real, imag);
+    return exact_linalg::detail::sum_of_products(
+        v.dimention, [&v](long long k) { return v.entries[k].conjugate(); },
+        [&w](long long k) { return w.entries[k]; });
   }
 
   // The vector as one row of the boxed layout: "| 1 |  | -i |"; an empty
@@ -137,63 +127,6 @@ class vector {
   }
 
  private:
-  // Wide enough for the running sums of many products of 64-bit parts; a sum
-  // beyond it is 1/0.
-  using wide_value = exact_linalg::detail::wide_rational<16>;
-
-  using parts = exact_linalg::detail::fraction_parts;
-
-  static wide_value wide(const fraction& q) {
-    return wide_value::of(parts::negative(q), parts::num(q), parts::den(q));
-  }
-
-  // The real part (or the imaginary one) of dot(v, w), summed wide: the sum
-  // of p r + q s (or of p s - q r) for v_k = p + qi, w_k = r + si.
-  static fraction wide_dot(const vector& v, const vector& w, bool imaginary) {
-    bool whole = true;
-    for (long long k = 0; k < v.dimention && whole; ++k) {
-      whole = parts::den(v.entries[k].get_r()) == 1 && parts::den(v.entries[k].get_i()) == 1 &&
-              parts::den(w.entries[k].get_r()) == 1 && parts::den(w.entries[k].get_i()) == 1;
-    }
-    if (whole) return whole_dot(v, w, imaginary);
-    wide_value sum;
-    for (long long k = 0; k < v.dimention && sum.ok; ++k) {
-      const wide_value p = wide(v.entries[k].get_r());
-      const wide_value q = wide(v.entries[k].get_i());
-      const wide_value r = wide(w.entries[k].get_r());
-      const wide_value s = wide(w.entries[k].get_i());
-      sum = imaginary ? sum + (p * s - q * r) : sum + (p * r + q * s);
-    }
-    if (!sum.ok || !sum.num.fits_64() || !sum.den.fits_64()) return fraction(1, 0);
-    return parts::make(sum.negative, sum.num.limb[0], sum.den.limb[0]);
-  }
-
-  // wide_dot for whole entries: the positive and the negative products
-  // summed apart in 192 bits, which hold 2^64 products of 2^126 each.
-  static fraction whole_dot(const vector& v, const vector& w, bool imaginary) {
-    using sum_type = exact_linalg::detail::wide_uint<3>;
-    sum_type positive;
-    sum_type negative;
-    const auto add = [&](const fraction& a, const fraction& b, bool subtract) {
-      const auto product =
-          sum_type::from(static_cast<exact_linalg::detail::uint128>(parts::num(a)) * parts::num(b));
-      sum_type& into = (parts::negative(a) != parts::negative(b)) != subtract ? negative : positive;
-      ::exact_linalg::detail::add_to(into, product);
-    };
-    for (long long k = 0; k < v.dimention; ++k) {
-      const fraction& p = v.entries[k].get_r();
-      const fraction& q = v.entries[k].get_i();
-      const fraction& r = w.entries[k].get_r();
-      const fraction& s = w.entries[k].get_i();
-      add(p, imaginary ? s : r, false);
-      add(q, imaginary ? r : s, imaginary);
-    }
-    const bool below = positive < negative;
-    const sum_type total = below ? negative - positive : positive - negative;
-    if (!total.fits_64()) return fraction(1, 0);
-    return parts::make(below, total.limb[0], 1);
-  }
-
   // Leaves the vector with `count` entries of 0 + 0i, or empty when count is
   // negative or the heap has no block for it.
   void allocate(long long count) {
