@@ -145,6 +145,13 @@ struct wide_uint {
   }
 };
 
+// a + b into out; false when the sum does not fit. (For callers whose own
+// names hide the friend.)
+template <int L>
+constexpr bool add_wide(const wide_uint<L>& a, const wide_uint<L>& b, wide_uint<L>& out) {
+  return add(a, b, out);
+}
+
 // into += v, for sums that the caller knows to fit.
 template <int L>
 constexpr void add_to(wide_uint<L>& into, const wide_uint<L>& v) {
@@ -171,6 +178,31 @@ constexpr wide_uint<L> quotient(wide_uint<L> a, const wide_uint<L>& b) {
     }
   }
   return q;
+}
+
+// a = q b + rest for a nonzero b.
+template <int L>
+constexpr void divide(const wide_uint<L>& a, const wide_uint<L>& b, wide_uint<L>& q,
+                      wide_uint<L>& rest) {
+  if (b.fits_64()) {
+    q = a;
+    rest = wide_uint<L>(q.divide(b.limb[0]));
+    return;
+  }
+  q = wide_uint<L>();
+  rest = wide_uint<L>();
+  if (a < b) {
+    rest = a;
+    return;
+  }
+  for (int bit = a.bit_length() - 1; bit >= 0; --bit) {
+    rest.shift_left_one();
+    rest.limb[0] |= a.limb[bit / 64] >> (bit % 64) & 1;
+    if (!(rest < b)) {
+      rest = rest - b;
+      q.limb[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+  }
 }
 
 // gcd of two 128-bit magnitudes (binary); gcd(0, b) is b.

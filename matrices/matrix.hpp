@@ -4,9 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <istream>
 #include <new>
 #include <ostream>
+#include <utility>
+#include <vector>
 
+#include "../fractions/reader.hpp"
 #include "../vectors/layout.hpp"
 #include "../vectors/vector.hpp"
 
@@ -57,6 +61,18 @@ class matrix {
   long long get_num_rows() const { return num_rows; }
   long long get_num_cols() const { return num_cols; }
 
+  // Checked: 0 + 0i outside the shape or beyond a short row's end.
+  cnumber get_entry(long long row, long long col) const {
+    if (row < 0 || row >= num_rows || col < 0 || col >= num_cols) return cnumber(0, 0);
+    return rows[row].get_entry(col);
+  }
+  // Does nothing outside the shape or beyond a short row's end.
+  // cppcheck-suppress passedByValue ; a small trivially copied value
+  void set_entry(long long row, long long col, cnumber z) {
+    if (row < 0 || row >= num_rows || col < 0 || col >= num_cols) return;
+    rows[row].set_entry(col, z);
+  }
+
   // Unchecked, as documented: the caller keeps 0 <= index < num_rows.
   vector& operator[](long long index) {
     // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.UndefReturn): unchecked
@@ -86,7 +102,77 @@ class matrix {
     return os;
   }
 
+  // Reads the text << writes: lines that begin with "|", each cell " text |"
+  // with a cell of two blanks read as 0, the shape taken from the text (rows
+  // are lines, columns the cells of the first line; every line must have as
+  // many). Leading white space is skipped as the stream's skipws says. The
+  // last row needs no line end; reading stops after the last line that
+  // begins with "|". A text that is not such a layout, rows of different
+  // lengths, or a cell that is not a complex number's text form set failbit
+  // and leave m unchanged.
+  friend std::istream& operator>>(std::istream& is, matrix& m) {
+    namespace detail = exact_linalg::detail;
+    const std::istream::sentry ready(is);
+    if (!ready) return is;
+    std::vector<cnumber> cells;
+    long long cols = -1;
+    long long rows_read = 0;
+    bool ok = detail::peek_char(is) == '|';
+    try {
+      while (ok) {
+        detail::skip_char(is);  // the opening bar
+        long long in_row = 0;
+        while (ok && detail::peek_char(is) == ' ') {
+          detail::skip_char(is);
+          if (detail::peek_char(is) == ' ') {
+            detail::skip_char(is);
+            cells.push_back(cnumber(0, 0));
+          } else {
+            cnumber z(0, 0);
+            ok = read_cell(is, z) && detail::peek_char(is) == ' ';
+            if (ok) detail::skip_char(is);
+            cells.push_back(z);
+          }
+          ok = ok && detail::peek_char(is) == '|';
+          if (ok) detail::skip_char(is);
+          ++in_row;
+        }
+        if (!ok) break;
+        if (cols < 0) cols = in_row;
+        ok = in_row == cols && in_row > 0;
+        ++rows_read;
+        if (!ok || detail::peek_char(is) != '\n') break;
+        detail::skip_char(is);
+        if (detail::peek_char(is) != '|') break;
+      }
+    } catch (...) {
+      ok = false;  // no memory for the cells
+    }
+    if (ok) {
+      matrix read(rows_read, cols);
+      ok = read.num_rows == rows_read;
+      for (long long r = 0; ok && r < rows_read; ++r) {
+        ok = read.rows[r].get_dimention() == cols;
+        for (long long c = 0; ok && c < cols; ++c) {
+          read.rows[r][c] = cells[static_cast<std::size_t>(r * cols + c)];
+        }
+      }
+      if (ok) m = std::move(read);
+    }
+    if (!ok) is.setstate(std::ios_base::failbit);
+    return is;
+  }
+
  private:
+  // One cell's complex number, read with no white space skipped.
+  static bool read_cell(std::istream& is, cnumber& z) {
+    const std::ios_base::fmtflags flags = is.flags();
+    is.unsetf(std::ios_base::skipws);
+    is >> z;
+    is.flags(flags);
+    return !is.fail();
+  }
+
   void release() {
     for (long long index = 0; index < num_rows; ++index) rows[index].~vector();
     std::free(rows);

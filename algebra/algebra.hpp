@@ -1,0 +1,539 @@
+// Exact linear algebra over the Gaussian rationals: products, transposes,
+// trace, determinant, rank, reduced row echelon form, inverse, solving and
+// nullspace of matrices of cnumbers.
+//
+// Every entry of a result is exact whenever it has a 64-bit pair; the work
+// is carried as wide as it needs (fraction-free elimination in 64, 128 and
+// 2048 bits), so a result never fails because an intermediate overflowed
+// while the answer fits. Where an answer has no 64-bit pair, a part is 1/0
+// or the outcome is too_large. A matrix with a 1/0 entry gives too_large
+// (or 1/0 parts). A row shorter than the matrix's column count reads as
+// zeros beyond its end. Nothing throws.
+#ifndef EXACT_LINALG_ALGEBRA_ALGEBRA_HPP
+#define EXACT_LINALG_ALGEBRA_ALGEBRA_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../fractions/integer.hpp"
+#include "../fractions/wide_integer.hpp"
+#include "../matrices/matrix.hpp"
+#include "../vectors/products.hpp"
+#include "elimination.hpp"
+
+// How a computation ended. exact: the value is the answer. not_unique: a
+// solution among many (every free variable 0). singular, inconsistent: no
+// inverse, no solution. shape_mismatch: the operands' shapes do not fit the
+// operation. too_large: the answer has an entry with no 64-bit pair, an
+// operand has a 1/0 entry, or the work outgrew 2048 bits or the heap.
+enum class outcome { exact, not_unique, singular, inconsistent, shape_mismatch, too_large };
+
+// An outcome and a matrix: the answer, or 0 x 0 where there is none.
+struct matrix_result {
+  outcome status;
+  matrix value;
+};
+
+namespace exact_linalg::detail {
+
+inline matrix empty_matrix() { return matrix(0, 0); }
+
+// The matrix [a | b] (b may be null) as rows of whole numbers: each row
+// multiplied by the least common multiple of its parts' denominators, which
+// changes neither the reduced echelon form nor the solutions, and divides
+// the determinant by the product of those multiples.
+class integer_image {
+ public:
+  integer_image(const matrix& a, const matrix* b)
+      : a_(a), b_(b), rows_(a.get_num_rows()), cols_(a.get_num_cols() + (b ? b->get_num_cols() : 0)) {}
+
+  long long rows() const { return rows_; }
+  long long cols() const { return cols_; }
+  bool complex() const { return complex_; }
+
+  cnumber entry(long long i, long long j) const {
+    const long long ac = a_.get_num_cols();
+    return j < ac ? a_.get_entry(i, j) : b_->get_entry(i, j - ac);
+  }
+
+  // Looks at every entry once: false for a 1/0 entry.
+  bool prepare() {
+    scales_.assign(static_cast<std::size_t>(rows_), 1);
+    scales_fit_.assign(static_cast<std::size_t>(rows_), true);
+    all_whole_ = true;
+    for (long long i = 0; i < rows_; ++i) {
+      uint128 scale = 1;
+      bool fits = true;
+      for (long long j = 0; j < cols_; ++j) {
+        const cnumber z = entry(i, j);
+        if (!z.has_value()) return false;
+        if (!(z.get_i() == 0)) complex_ = true;
+        for (const fraction& q : {z.get_r(), z.get_i()}) {
+          const std::uint64_t d = fraction_parts::den(q);
+          if (d == 1) continue;
+          all_whole_ = false;
+          if (!fits) continue;
+          const uint128 g = gcd_128(scale, d);
+          const uint128 step = d / g;
+          if (scale > ~uint128{0} / step) {
+            fits = false;
+          } else {
+            scale *= step;
+          }
+        }
+      }
+      scales_[static_cast<std::size_t>(i)] = scale;
+      scales_fit_[static_cast<std::size_t>(i)] = fits;
+    }
+    return true;
+  }
+
+  // The row's multiple, exactly.
+  big_int scale(long long i) const {
+    if (scales_fit_[static_cast<std::size_t>(i)]) {
+      return big_int::of(false, scales_[static_cast<std::size_t>(i)]);
+    }
+    big_int::magnitude_type l(1);
+    for (long long j = 0; j < cols_; ++j) {
+      const cnumber z = entry(i, j);
+      for (const fraction& q : {z.get_r(), z.get_i()}) {
+        const big_int::magnitude_type d(fraction_parts::den(q));
+        const big_int::magnitude_type g = gcd(l, d);
+        multiply(quotient(l, g), d, l);  // fits: 2048 bits hold 32 denominators
+      }
+    }
+    big_int out;
+    out.magnitude = l;
+    return out;
+  }
+
+  // A part of entry (i, j), times its row's multiple, in the ring R; false
+  // where it leaves R's width.
+  template <class R>
+  bool part(long long i, const fraction& q, typename R::value& out) const {
+    const bool negative = fraction_parts::negative(q);
+    const std::uint64_t num = fraction_parts::num(q);
+    if (all_whole_) return R::from(negative ? -static_cast<int128>(num) : num, out);
+    if (scales_fit_[static_cast<std::size_t>(i)]) {
+      const uint128 factor = scales_[static_cast<std::size_t>(i)] / fraction_parts::den(q);
+      if (num == 0 || factor <= (uint128{1} << 127) / num) {
+        const uint128 m = factor * num;
+        if (m < uint128{1} << 127) {
+          return R::from(negative ? -static_cast<int128>(m) : static_cast<int128>(m), out);
+        }
+      }
+    }
+    if constexpr (std::is_same_v<R, ring_big>) {
+      const big_int l = scale(i);
+      big_int r;
+      const big_int::magnitude_type factor =
+          quotient(l.magnitude, big_int::magnitude_type(fraction_parts::den(q)));
+      if (!multiply(factor, big_int::magnitude_type(num), r.magnitude)) return false;
+      r.negative = negative && num != 0;
+      out = r;
+      return true;
+    } else {
+      return false;
+    }
+  }
+
+  // Every entry in the ring (real or Gaussian over R), row-major.
+  template <class E, class R>
+  bool load(std::vector<typename E::value>& out) const {
+    out.resize(static_cast<std::size_t>(rows_ * cols_));
+    for (long long i = 0; i < rows_; ++i) {
+      for (long long j = 0; j < cols_; ++j) {
+        const cnumber z = entry(i, j);
+        auto& v = out[static_cast<std::size_t>(i * cols_ + j)];
+        if constexpr (std::is_same_v<E, R>) {
+          if (!part<R>(i, z.get_r(), v)) return false;
+        } else {
+          if (!part<R>(i, z.get_r(), v.re) || !part<R>(i, z.get_i(), v.im)) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  const matrix& a_;
+  const matrix* b_;
+  long long rows_;
+  long long cols_;
+  bool complex_ = false;
+  bool all_whole_ = true;
+  std::vector<uint128> scales_;
+  std::vector<bool> scales_fit_;
+};
+
+// x / den as a cnumber, in the real ring R or the Gaussian one over it.
+template <class R>
+cnumber quotient_of(const typename R::value& x, const typename R::value& den) {
+  if constexpr (std::is_same_v<R, ring_64>) {
+    return cnumber(fraction(x, den), fraction());
+  } else {
+    return cnumber(ratio_of_big(R::to_big(x), R::to_big(den)), fraction());
+  }
+}
+template <class R>
+cnumber quotient_of(const typename gaussian<R>::value& x, const typename gaussian<R>::value& den) {
+  if (R::is_zero(den.im)) {
+    const big_int d = R::to_big(den.re);
+    return cnumber(ratio_of_big(R::to_big(x.re), d), ratio_of_big(R::to_big(x.im), d));
+  }
+  // x conj(den) / |den|^2, in 2048 bits.
+  using big = gaussian<ring_big>;
+  const big::value bx{R::to_big(x.re), R::to_big(x.im)};
+  big::value conj{R::to_big(den.re), R::to_big(den.im)};
+  conj.im.negative = !conj.im.negative && !conj.im.is_zero();
+  big::value t;
+  big_int p, q, n;
+  if (!big::mul(bx, conj, t) || !ring_big::mul(conj.re, conj.re, p) ||
+      !ring_big::mul(conj.im, conj.im, q) || !ring_big::add(p, q, n)) {
+    return cnumber(fraction(1, 0), fraction(1, 0));
+  }
+  return cnumber(ratio_of_big(t.re, n), ratio_of_big(t.im, n));
+}
+
+// Runs the elimination of [a | b] in the narrowest ring that holds it and
+// hands the ring, the eliminated entries and the result to finish, which
+// returns a T. Gives fallback where a has a 1/0 entry, the work outgrows
+// 2048 bits, or the heap has no room.
+template <class T, class Finish>
+T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool jordan,
+                   Finish&& finish, T fallback) {
+  try {
+    integer_image image(a, b);
+    if (!image.prepare()) return fallback;
+    const auto attempt = [&](auto ring_tag, auto element_tag, T& result) {
+      using R = decltype(ring_tag);
+      using E = decltype(element_tag);
+      std::vector<typename E::value> m;
+      if (!image.template load<E, R>(m)) return false;
+      elimination_result<typename E::value> out;
+      if (!eliminate<E>(m, image.rows(), image.cols(), pivot_cols, jordan, out)) return false;
+      result = finish(R{}, E{}, image, m, out);
+      return true;
+    };
+    T result = std::move(fallback);
+    if (image.complex()) {
+      if (attempt(ring_64{}, gaussian<ring_64>{}, result) ||
+          attempt(ring_128{}, gaussian<ring_128>{}, result) ||
+          attempt(ring_big{}, gaussian<ring_big>{}, result)) {
+        return result;
+      }
+    } else {
+      if (attempt(ring_64{}, ring_64{}, result) || attempt(ring_128{}, ring_128{}, result) ||
+          attempt(ring_big{}, ring_big{}, result)) {
+        return result;
+      }
+    }
+    return result;
+  } catch (...) {
+    return fallback;  // no memory for the work
+  }
+}
+
+// x / den for an eliminated entry, in the ring E the elimination used (R
+// or the Gaussian integers over it).
+template <class R, class E>
+cnumber entry_over(const typename E::value& x, const typename E::value& den) {
+  return quotient_of<R>(x, den);
+}
+
+// The solution of the eliminated [a | b] (b_cols columns from column
+// a_cols) in which every free variable is 0; false where an entry has no
+// 64-bit pair.
+template <class R, class E>
+bool fill_solution(const std::vector<typename E::value>& m, long long cols, long long a_cols,
+                   long long b_cols, const elimination_result<typename E::value>& out, matrix& x) {
+  for (long long k = 0; k < out.rank; ++k) {
+    const long long row = out.pivot_cols[static_cast<std::size_t>(k)];
+    for (long long j = 0; j < b_cols; ++j) {
+      const cnumber v = entry_over<R, E>(m[static_cast<std::size_t>(k * cols + a_cols + j)], out.den);
+      if (!v.has_value()) return false;
+      x.set_entry(row, j, v);
+    }
+  }
+  return true;
+}
+
+// Whether the rows below the rank hold a nonzero entry in columns from
+// first on: then [a | b] has no solution.
+template <class E>
+bool has_nonzero_beyond_rank(const std::vector<typename E::value>& m, long long rows,
+                             long long cols, long long first, long long rank) {
+  for (long long i = rank; i < rows; ++i) {
+    for (long long j = first; j < cols; ++j) {
+      if (!E::is_zero(m[static_cast<std::size_t>(i * cols + j)])) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace exact_linalg::detail
+
+// A deep copy: the same shape and entries, rows of its own.
+inline matrix copy_of(const matrix& a) {
+  matrix c(a.get_num_rows(), a.get_num_cols());
+  for (long long i = 0; i < c.get_num_rows(); ++i) {
+    for (long long j = 0; j < c.get_num_cols(); ++j) c.set_entry(i, j, a.get_entry(i, j));
+  }
+  return c;
+}
+
+// The n x n identity; 0 x 0 for n <= 0.
+inline matrix identity(long long n) {
+  matrix m(n, n);
+  for (long long i = 0; i < m.get_num_rows(); ++i) m.set_entry(i, i, cnumber(1, 0));
+  return m;
+}
+
+inline matrix transpose(const matrix& a) {
+  matrix t(a.get_num_cols(), a.get_num_rows());
+  for (long long i = 0; i < t.get_num_rows(); ++i) {
+    for (long long j = 0; j < t.get_num_cols(); ++j) t.set_entry(i, j, a.get_entry(j, i));
+  }
+  return t;
+}
+
+// The transpose with every entry conjugated.
+inline matrix conjugate_transpose(const matrix& a) {
+  matrix t(a.get_num_cols(), a.get_num_rows());
+  for (long long i = 0; i < t.get_num_rows(); ++i) {
+    for (long long j = 0; j < t.get_num_cols(); ++j) {
+      t.set_entry(i, j, a.get_entry(j, i).conjugate());
+    }
+  }
+  return t;
+}
+
+// Entrywise; 0 x 0 unless the shapes are equal.
+inline matrix operator+(const matrix& a, const matrix& b) {
+  if (a.get_num_rows() != b.get_num_rows() || a.get_num_cols() != b.get_num_cols()) {
+    return matrix(0, 0);
+  }
+  matrix s(a.get_num_rows(), a.get_num_cols());
+  for (long long i = 0; i < s.get_num_rows(); ++i) {
+    for (long long j = 0; j < s.get_num_cols(); ++j) {
+      s.set_entry(i, j, a.get_entry(i, j) + b.get_entry(i, j));
+    }
+  }
+  return s;
+}
+inline matrix operator-(const matrix& a, const matrix& b) {
+  if (a.get_num_rows() != b.get_num_rows() || a.get_num_cols() != b.get_num_cols()) {
+    return matrix(0, 0);
+  }
+  matrix s(a.get_num_rows(), a.get_num_cols());
+  for (long long i = 0; i < s.get_num_rows(); ++i) {
+    for (long long j = 0; j < s.get_num_cols(); ++j) {
+      s.set_entry(i, j, a.get_entry(i, j) - b.get_entry(i, j));
+    }
+  }
+  return s;
+}
+
+// The product; 0 x 0 unless a's columns are b's rows. Each entry is exact
+// whenever it has a 64-bit pair, whatever its partial sums.
+inline matrix operator*(const matrix& a, const matrix& b) {
+  if (a.get_num_cols() != b.get_num_rows()) return matrix(0, 0);
+  matrix p(a.get_num_rows(), b.get_num_cols());
+  const long long inner = a.get_num_cols();
+  for (long long i = 0; i < p.get_num_rows(); ++i) {
+    for (long long j = 0; j < p.get_num_cols(); ++j) {
+      p.set_entry(i, j,
+                  exact_linalg::detail::sum_of_products(
+                      inner, [&](long long k) { return a.get_entry(i, k); },
+                      [&](long long k) { return b.get_entry(k, j); }));
+    }
+  }
+  return p;
+}
+
+// Every entry times z.
+inline matrix operator*(const matrix& a, const cnumber& z) {
+  matrix s(a.get_num_rows(), a.get_num_cols());
+  for (long long i = 0; i < s.get_num_rows(); ++i) {
+    for (long long j = 0; j < s.get_num_cols(); ++j) s.set_entry(i, j, a.get_entry(i, j) * z);
+  }
+  return s;
+}
+
+// The same shape and every entry equal.
+inline bool operator==(const matrix& a, const matrix& b) {
+  if (a.get_num_rows() != b.get_num_rows() || a.get_num_cols() != b.get_num_cols()) return false;
+  for (long long i = 0; i < a.get_num_rows(); ++i) {
+    for (long long j = 0; j < a.get_num_cols(); ++j) {
+      if (a.get_entry(i, j) != b.get_entry(i, j)) return false;
+    }
+  }
+  return true;
+}
+inline bool operator!=(const matrix& a, const matrix& b) { return !(a == b); }
+
+// The sum of the diagonal, exact whenever a part has a 64-bit pair; 1/0 in
+// both parts for a matrix that is not square.
+inline cnumber trace(const matrix& a) {
+  const fraction none(1, 0);
+  if (a.get_num_rows() != a.get_num_cols()) return cnumber(none, none);
+  return exact_linalg::detail::sum_of_products(
+      a.get_num_rows(), [&](long long k) { return a.get_entry(k, k); },
+      [](long long) { return cnumber(1, 0); });
+}
+
+// The determinant, by fraction-free elimination: the last pivot, with the
+// sign of the row swaps, over the product of the rows' multiples. 1 for
+// 0 x 0; 1/0 in both parts for a matrix that is not square or has a 1/0
+// entry, and in a part with no 64-bit pair.
+inline cnumber determinant(const matrix& a) {
+  namespace detail = exact_linalg::detail;
+  const fraction none(1, 0);
+  const cnumber unknown(none, none);
+  const long long n = a.get_num_rows();
+  if (n != a.get_num_cols()) return unknown;
+  if (n == 0) return cnumber(1, 0);
+  const auto finish = [n](auto ring, auto element, const detail::integer_image& image,
+                          const auto& m, const auto& out) {
+    (void)m;
+    (void)element;
+    using R = decltype(ring);
+    if (out.rank < n) return cnumber(0, 0);
+    // det = (+-) den / (product of the multiples).
+    detail::big_int scale = detail::ring_big::one();
+    for (long long i = 0; i < n; ++i) {
+      if (!detail::ring_big::mul(scale, image.scale(i), scale)) return cnumber(fraction(1, 0), fraction(1, 0));
+    }
+    const auto signed_part = [&](const detail::big_int& v) {
+      detail::big_int s = v;
+      if (out.odd_swaps) s.negative = !s.negative && !s.is_zero();
+      return detail::ratio_of_big(s, scale);
+    };
+    if constexpr (std::is_same_v<decltype(element), R>) {
+      return cnumber(signed_part(R::to_big(out.den)), fraction());
+    } else {
+      return cnumber(signed_part(R::to_big(out.den.re)), signed_part(R::to_big(out.den.im)));
+    }
+  };
+  return detail::with_elimination<cnumber>(a, nullptr, n, false, finish, unknown);
+}
+
+// The rank over the complex rationals; -1 where it cannot be decided (a
+// 1/0 entry, work beyond 2048 bits or the heap).
+inline long long rank(const matrix& a) {
+  const auto finish = [](auto, auto, const auto&, const auto&, const auto& out) { return out.rank; };
+  return exact_linalg::detail::with_elimination<long long>(a, nullptr, a.get_num_cols(), false,
+                                                           finish, -1LL);
+}
+
+// The reduced row echelon form: pivots 1, zeros above and below each pivot,
+// zero rows last; exact, or too_large where an entry has no 64-bit pair.
+inline matrix_result rref(const matrix& a) {
+  namespace detail = exact_linalg::detail;
+  const auto finish = [&a](auto ring, auto element, const auto& image, const auto& m,
+                           const auto& out) {
+    using R = decltype(ring);
+    using E = decltype(element);
+    matrix r(a.get_num_rows(), a.get_num_cols());
+    for (long long i = 0; i < out.rank; ++i) {
+      for (long long j = 0; j < image.cols(); ++j) {
+        const auto& x = m[static_cast<std::size_t>(i * image.cols() + j)];
+        if (E::is_zero(x)) continue;
+        const cnumber v = detail::entry_over<R, E>(x, out.den);
+        if (!v.has_value()) return matrix_result{outcome::too_large, matrix(0, 0)};
+        r.set_entry(i, j, v);
+      }
+    }
+    return matrix_result{outcome::exact, std::move(r)};
+  };
+  return detail::with_elimination<matrix_result>(a, nullptr, a.get_num_cols(), true, finish,
+                                                 matrix_result{outcome::too_large, matrix(0, 0)});
+}
+
+// exact with the inverse; shape_mismatch for a matrix that is not square,
+// singular, or too_large where an entry of the inverse has no 64-bit pair.
+inline matrix_result inverse(const matrix& a) {
+  namespace detail = exact_linalg::detail;
+  const long long n = a.get_num_rows();
+  if (n != a.get_num_cols()) return matrix_result{outcome::shape_mismatch, matrix(0, 0)};
+  const matrix unit = identity(n);
+  const auto finish = [n](auto ring, auto element, const auto& image, const auto& m,
+                          const auto& out) {
+    using R = decltype(ring);
+    using E = decltype(element);
+    if (out.rank < n) return matrix_result{outcome::singular, matrix(0, 0)};
+    matrix x(n, n);
+    if (!detail::fill_solution<R, E>(m, image.cols(), n, n, out, x)) {
+      return matrix_result{outcome::too_large, matrix(0, 0)};
+    }
+    return matrix_result{outcome::exact, std::move(x)};
+  };
+  return detail::with_elimination<matrix_result>(a, &unit, n, true, finish,
+                                                 matrix_result{outcome::too_large, matrix(0, 0)});
+}
+
+// X with a X = b: exact with the one solution; not_unique with the one in
+// which every free variable is 0; inconsistent where none exists;
+// shape_mismatch where a and b differ in rows; too_large.
+inline matrix_result solve(const matrix& a, const matrix& b) {
+  namespace detail = exact_linalg::detail;
+  if (a.get_num_rows() != b.get_num_rows()) {
+    return matrix_result{outcome::shape_mismatch, matrix(0, 0)};
+  }
+  const long long n = a.get_num_cols();
+  const long long k = b.get_num_cols();
+  const auto finish = [n, k](auto ring, auto element, const auto& image, const auto& m,
+                             const auto& out) {
+    using R = decltype(ring);
+    using E = decltype(element);
+    if (detail::has_nonzero_beyond_rank<E>(m, image.rows(), image.cols(), n, out.rank)) {
+      return matrix_result{outcome::inconsistent, matrix(0, 0)};
+    }
+    matrix x(n, k);
+    if (!detail::fill_solution<R, E>(m, image.cols(), n, k, out, x)) {
+      return matrix_result{outcome::too_large, matrix(0, 0)};
+    }
+    return matrix_result{out.rank == n ? outcome::exact : outcome::not_unique, std::move(x)};
+  };
+  return detail::with_elimination<matrix_result>(a, &b, n, true, finish,
+                                                 matrix_result{outcome::too_large, matrix(0, 0)});
+}
+
+// A cols x k matrix whose columns are the basis the reduced row echelon
+// form gives: for each free column in turn, that variable 1, the other free
+// variables 0; k = cols - rank (cols x 0 when the columns are independent).
+inline matrix_result nullspace(const matrix& a) {
+  namespace detail = exact_linalg::detail;
+  const long long n = a.get_num_cols();
+  const auto finish = [n](auto ring, auto element, const auto& image, const auto& m,
+                          const auto& out) {
+    using R = decltype(ring);
+    using E = decltype(element);
+    std::vector<bool> is_pivot(static_cast<std::size_t>(n), false);
+    for (const long long c : out.pivot_cols) is_pivot[static_cast<std::size_t>(c)] = true;
+    matrix basis(n, n - out.rank);
+    long long column = 0;
+    for (long long f = 0; f < n; ++f) {
+      if (is_pivot[static_cast<std::size_t>(f)]) continue;
+      basis.set_entry(f, column, cnumber(1, 0));
+      for (long long i = 0; i < out.rank; ++i) {
+        const auto& x = m[static_cast<std::size_t>(i * image.cols() + f)];
+        if (E::is_zero(x)) continue;
+        const cnumber v = -detail::entry_over<R, E>(x, out.den);
+        if (!v.has_value()) return matrix_result{outcome::too_large, matrix(0, 0)};
+        basis.set_entry(out.pivot_cols[static_cast<std::size_t>(i)], column, v);
+      }
+      ++column;
+    }
+    return matrix_result{outcome::exact, std::move(basis)};
+  };
+  return detail::with_elimination<matrix_result>(a, nullptr, n, true, finish,
+                                                 matrix_result{outcome::too_large, matrix(0, 0)});
+}
+
+#endif  // EXACT_LINALG_ALGEBRA_ALGEBRA_HPP

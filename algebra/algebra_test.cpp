@@ -1,0 +1,240 @@
+// Shapes, outcomes and edges of the matrix algebra, and reading the boxed
+// layout back. The values themselves are checked against GMP in
+// algebra_oracle_test.
+#include "algebra.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string text(const matrix& m) {
+  std::ostringstream out;
+  out << m;
+  return out.str();
+}
+
+// A matrix from its boxed layout.
+matrix parse(const std::string& layout) {
+  std::istringstream in(layout);
+  matrix m(0, 0);
+  in >> m;
+  EXPECT_FALSE(in.fail()) << layout;
+  return m;
+}
+
+const fraction none(1, 0);
+const cnumber unknown(none, none);
+
+struct outcome_case {
+  const char* name;
+  matrix_result result;
+  outcome status;
+  const char* value;  // the layout of the value
+};
+
+TEST(Algebra, OutcomesAndTheirValues) {
+  const matrix square = parse("| 2 | 1 |\n| 1 | 3 |");
+  const matrix singular_square = parse("| 1 | 2 |\n| 2 | 4 |");
+  const matrix wide = parse("| 1 | 2 | 3 |\n| 2 | 4 | 6 |");
+  const outcome_case cases[] = {
+      {"inverse", inverse(square), outcome::exact, "| (3/5) | -(1/5) |\n| -(1/5) | (2/5) |"},
+      {"inverse of a singular matrix", inverse(singular_square), outcome::singular, ""},
+      {"inverse of a wide matrix", inverse(wide), outcome::shape_mismatch, ""},
+      {"inverse of 0 x 0", inverse(matrix(0, 0)), outcome::exact, ""},
+      {"inverse with a 1/0 entry", inverse(parse("| (1/0) |")), outcome::too_large, ""},
+      {"inverse beyond 64 bits", inverse(parse("| 9223372036854775807 | 0 |\n|  | 2 |")),
+       outcome::exact, "| (1/9223372036854775807) |  |\n|  | (1/2) |"},
+      // The inverse holds +1/2^63, which has no pair (-1/2^63 would have).
+      {"inverse with no pair", inverse(parse("| 4294967296 | -1 |\n|  | 2147483648 |")),
+       outcome::too_large, ""},
+      {"inverse holding -1/2^63", inverse(parse("| 4294967296 | 1 |\n|  | 2147483648 |")),
+       outcome::exact,
+       "| (1/4294967296) | -(1/9223372036854775808) |\n|  | (1/2147483648) |"},
+      {"solve, one solution", solve(square, parse("| 3 |\n| 4 |")), outcome::exact, "| 1 |\n| 1 |"},
+      {"solve, many", solve(singular_square, parse("| 3 |\n| 6 |")), outcome::not_unique,
+       "| 3 |\n|  |"},
+      {"solve, none", solve(singular_square, parse("| 3 |\n| 7 |")), outcome::inconsistent, ""},
+      {"solve, rows differ", solve(square, parse("| 1 |")), outcome::shape_mismatch, ""},
+      {"solve, two right sides", solve(square, parse("| 3 | 2 |\n| 4 | 1 |")), outcome::exact,
+       "| 1 | 1 |\n| 1 |  |"},
+      {"solve, complex", solve(parse("| i |"), parse("| 1 |")), outcome::exact, "| -i |"},
+      {"rref", rref(wide), outcome::exact, "| 1 | 2 | 3 |\n|  |  |  |"},
+      {"rref of zeros", rref(matrix(2, 2)), outcome::exact, "|  |  |\n|  |  |"},
+      {"rref, zero rows last", rref(parse("|  |  |\n| 2 | 4 |")), outcome::exact,
+       "| 1 | 2 |\n|  |  |"},
+      {"nullspace", nullspace(wide), outcome::exact, "| -2 | -3 |\n| 1 |  |\n|  | 1 |"},
+      {"nullspace of full rank", nullspace(square), outcome::exact, "\n|"},
+      {"nullspace of 0 rows", nullspace(matrix(0, 2)), outcome::exact, "| 1 |  |\n|  | 1 |"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.result.status, c.status);
+    EXPECT_EQ(text(c.result.value), c.value);
+  }
+}
+
+struct scalar_case {
+  const char* name;
+  cnumber got, expected;
+};
+
+TEST(Algebra, DeterminantTraceAndRankEdges) {
+  const scalar_case cases[] = {
+      {"det 0 x 0", determinant(matrix(0, 0)), cnumber(1, 0)},
+      {"det not square", determinant(matrix(2, 3)), unknown},
+      {"det with a 1/0 entry", determinant(parse("| (1/0) |")), unknown},
+      {"det complex", determinant(parse("| 1 | i |\n| -i | 2 |")), cnumber(1, 0)},
+      {"det of rationals", determinant(parse("| (1/2) | (1/3) |\n| (1/3) | (1/4) |")),
+       cnumber(fraction(1, 72), 0)},
+      {"det of a swap", determinant(parse("|  | 1 |\n| 1 |  |")), cnumber(-1, 0)},
+      {"det with no pair", determinant(parse("| 9223372036854775807 |  |\n|  | 2 |")),
+       cnumber(none, 0)},
+      {"det whose products leave 64 bits",
+       determinant(parse("| 4294967296 | 4294967295 |\n| 4294967297 | 4294967296 |")),
+       cnumber(1, 0)},
+      {"trace", trace(parse("| 1 | 5 |\n| 7 | i |")), cnumber(1, 1)},
+      {"trace not square", trace(matrix(1, 2)), unknown},
+      {"trace of 0 x 0", trace(matrix(0, 0)), cnumber(0, 0)},
+      {"trace whose partial sum leaves 64 bits",
+       trace(parse("| 9223372036854775807 |  |  |\n|  | 9223372036854775807 |  |\n"
+                   "|  |  | -9223372036854775807 |")),
+       cnumber(fraction(LLONG_MAX), 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.got, c.expected);
+  }
+  EXPECT_EQ(rank(matrix(0, 3)), 0);
+  EXPECT_EQ(rank(matrix(3, 0)), 0);
+  EXPECT_EQ(rank(parse("| 1 | 2 |\n| 2 | 4 |")), 1);
+  EXPECT_EQ(rank(parse("| 1 | i |\n| i | -1 |")), 1);  // the second row is i times the first
+  EXPECT_EQ(rank(parse("| (1/0) |")), -1);
+}
+
+TEST(Algebra, ProductsSumsAndTransposes) {
+  const matrix a = parse("| 1 | i |\n| 2 | 3 |\n| 0 | -1 |");
+  const matrix b = parse("| 1 | 0 |\n| i | 1 |");
+  EXPECT_EQ(text(a * b), "|  | i |\n| 2+3i | 3 |\n| -i | -1 |");
+  EXPECT_EQ(text(b * a), "");  // 2 columns times 3 rows: no product
+  EXPECT_EQ((b * a).get_num_rows(), 0);
+  EXPECT_EQ(text(transpose(a)), "| 1 | 2 |  |\n| i | 3 | -1 |");
+  EXPECT_EQ(text(conjugate_transpose(a)), "| 1 | 2 |  |\n| -i | 3 | -1 |");
+  EXPECT_EQ(text(a + a), "| 2 | 2i |\n| 4 | 6 |\n|  | -2 |");
+  EXPECT_EQ(a - a, matrix(3, 2));
+  EXPECT_EQ((a + b).get_num_rows(), 0);
+  EXPECT_EQ(a * cnumber(0, 1), parse("| i | -1 |\n| 2i | 3i |\n|  | -i |"));
+  EXPECT_EQ(identity(3) * identity(3), identity(3));
+  EXPECT_EQ(identity(-1).get_num_rows(), 0);
+  EXPECT_TRUE(copy_of(a) == a);
+  EXPECT_TRUE(a != b);
+  // A partial sum of the products leaves 64 bits; the entry does not.
+  const matrix row = parse("| 9223372036854775807 | 9223372036854775807 | 1 |");
+  const matrix column = parse("| 1 |\n| 1 |\n| -9223372036854775807 |");
+  EXPECT_EQ(row * column, parse("| 9223372036854775807 |"));
+}
+
+TEST(Algebra, CopiesOwnTheirRows) {
+  matrix a = parse("| 1 | 2 |");
+  const matrix b = copy_of(a);
+  a.set_entry(0, 0, cnumber(5, 0));
+  EXPECT_EQ(b.get_entry(0, 0), cnumber(1, 0));
+  EXPECT_EQ(copy_of(matrix(3, 0)).get_num_rows(), 3);
+}
+
+TEST(Algebra, ShortRowsReadAsZerosAndNothingBreaks) {
+  matrix a(2, 2);
+  a[0] = vector(1);  // shorter than num_cols
+  a.set_entry(0, 0, cnumber(2, 0));
+  a.set_entry(1, 1, cnumber(3, 0));
+  EXPECT_EQ(a.get_entry(0, 1), cnumber(0, 0));
+  a.set_entry(0, 1, cnumber(9, 0));  // beyond the short row: ignored
+  EXPECT_EQ(determinant(a), cnumber(6, 0));
+  EXPECT_EQ(rank(a), 2);
+  EXPECT_EQ(inverse(a).status, outcome::exact);
+  EXPECT_EQ(text(transpose(a)), "| 2 |  |\n|  | 3 |");
+}
+
+TEST(MatrixEntries, CheckedAccessOutsideTheShape) {
+  matrix m(2, 3);
+  m.set_entry(1, 2, cnumber(4, 5));
+  for (const auto& [r, c] : {std::pair{-1LL, 0LL}, {2LL, 0LL}, {0LL, 3LL}, {0LL, -1LL},
+                             {LLONG_MAX, LLONG_MIN}}) {
+    m.set_entry(r, c, cnumber(7, 7));
+    EXPECT_EQ(m.get_entry(r, c), cnumber(0, 0));
+  }
+  EXPECT_EQ(m.get_entry(1, 2), cnumber(4, 5));
+  EXPECT_EQ(text(m), "|  |  |  |\n|  |  | 4+5i |");
+}
+
+TEST(MatrixRead, ReadsTheLayoutBack) {
+  std::istringstream in("| 1 |  |  |\n|  | 1 |  |\n|  |  | -i |\nrest");
+  matrix m(1, 1);
+  in >> m;
+  EXPECT_FALSE(in.fail());
+  EXPECT_EQ(text(m), "| 1 |  |  |\n|  | 1 |  |\n|  |  | -i |");
+  std::string rest;
+  std::getline(in, rest);
+  EXPECT_EQ(rest, "rest");
+  for (const char* layout : {"| 2+3i |", "| (1/2)-(1/3)i | (1/0) |\n| 1 | -(5/3)i |",
+                             "  | 7 |", "|  |"}) {
+    SCOPED_TRACE(layout);
+    std::istringstream one(layout);
+    matrix read(1, 1);
+    one >> read;
+    EXPECT_FALSE(one.fail());
+    std::string trimmed(layout);
+    trimmed.erase(0, trimmed.find('|'));
+    EXPECT_EQ(text(read), trimmed);
+  }
+}
+
+TEST(MatrixRead, RejectsWhatIsNotALayoutAndLeavesTheTarget) {
+  for (const char* layout :
+       {"", "1", "|", "||", "| 1 | 2 |\n| 3 |", "| 1 |\n| 2 | 3 |", "| x |", "| 1|", "|1 |",
+        "| 1 2 |", "| 1 |  2 |", "|   |", "| (1/2 |", "|\n| 1 |"}) {
+    SCOPED_TRACE(layout);
+    std::istringstream in(layout);
+    matrix m = parse("| 9 |");
+    in >> m;
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(text(m), "| 9 |");
+  }
+}
+
+TEST(MatrixRead, EveryMatrixRoundTrips) {
+  std::mt19937_64 rng(3);
+  const auto part = [&] {
+    switch (rng() % 4) {
+      case 0:
+        return fraction(0);
+      case 1:
+        return fraction(static_cast<long long>(rng()));
+      case 2:
+        return fraction(static_cast<long long>(rng() % 7) - 3, static_cast<long long>(rng() % 5) + 1);
+      default:
+        return fraction(static_cast<long long>(rng()), static_cast<long long>(rng()));
+    }
+  };
+  for (int k = 0; k < 300; ++k) {
+    const long long rows = 1 + static_cast<long long>(rng() % 4);
+    const long long cols = 1 + static_cast<long long>(rng() % 4);
+    matrix m(rows, cols);
+    for (long long i = 0; i < rows; ++i) {
+      for (long long j = 0; j < cols; ++j) m.set_entry(i, j, cnumber(part(), part()));
+    }
+    std::stringstream io;
+    io << m;
+    SCOPED_TRACE(io.str());
+    matrix back(1, 1);
+    io >> back;
+    EXPECT_FALSE(io.fail());
+    EXPECT_EQ(back, m);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The elimination kernel under the matrix algebra: fraction-free
+// Gauss-Jordan elimination (Bareiss's, carried above the pivots too) over
+// the integers or the Gaussian integers, in three widths tried in turn: 64
+// bits, 128 bits and 2048 bits. Every step is checked; a value that leaves
+// a width sends the whole elimination to the next one, so a result is
+// never wrong and only the widest running out ends in failure.
+#ifndef EXACT_LINALG_ALGEBRA_ELIMINATION_HPP
+#define EXACT_LINALG_ALGEBRA_ELIMINATION_HPP
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../fractions/integer.hpp"
+#include "../fractions/wide_integer.hpp"
+
+namespace exact_linalg::detail {
+
+// A signed whole number of up to 2048 bits, as a sign and a magnitude.
+struct big_int {
+  using magnitude_type = wide_uint<32>;
+  bool negative = false;
+  magnitude_type magnitude;
+
+  static big_int of(bool negative, uint128 m) {
+    big_int b;
+    b.magnitude = magnitude_type::from(m);
+    b.negative = negative && m != 0;
+    return b;
+  }
+  bool is_zero() const { return magnitude.is_zero(); }
+};
+
+// Each ring offers mul, add, sub and an exact division that checks its
+// remainder, all false where the result leaves the width; conversions from
+// 128 bits and to big_int; and the fraction num/den of two values.
+struct ring_64 {
+  using value = long long;
+  static bool mul(value a, value b, value& out) { return !__builtin_mul_overflow(a, b, &out); }
+  static bool add(value a, value b, value& out) { return !__builtin_add_overflow(a, b, &out); }
+  static bool sub(value a, value b, value& out) { return !__builtin_sub_overflow(a, b, &out); }
+  static bool divexact(value a, value b, value& out) {
+    if (b == -1) return !__builtin_sub_overflow(0LL, a, &out);
+    if (a % b != 0) return false;
+    out = a / b;
+    return true;
+  }
+  static bool is_zero(value a) { return a == 0; }
+  static value one() { return 1; }
+  static value zero() { return 0; }
+  static bool from(int128 v, value& out) {
+    if (v < LLONG_MIN || v > LLONG_MAX) return false;
+    out = static_cast<long long>(v);
+    return true;
+  }
+  static big_int to_big(value v) { return big_int::of(v < 0, magnitude(v)); }
+};
+
+struct ring_128 {
+  using value = int128;
+  static bool mul(value a, value b, value& out) { return !__builtin_mul_overflow(a, b, &out); }
+  static bool add(value a, value b, value& out) { return !__builtin_add_overflow(a, b, &out); }
+  static bool sub(value a, value b, value& out) { return !__builtin_sub_overflow(a, b, &out); }
+  static bool divexact(value a, value b, value& out) {
+    const bool negative = (a < 0) != (b < 0);
+    const uint128 x = a < 0 ? -static_cast<uint128>(a) : static_cast<uint128>(a);
+    const uint128 y = b < 0 ? -static_cast<uint128>(b) : static_cast<uint128>(b);
+    uint128 q = 0;
+    if (x >> 64 == 0 && y >> 64 == 0) {
+      // 64-bit division where it suffices: the 128-bit routine is slow.
+      const auto x64 = static_cast<std::uint64_t>(x);
+      const auto y64 = static_cast<std::uint64_t>(y);
+      if (x64 % y64 != 0) return false;
+      q = x64 / y64;
+    } else {
+      if (x % y != 0) return false;
+      q = x / y;
+    }
+    if (q >> 127 != 0) return false;
+    out = negative ? -static_cast<int128>(q) : static_cast<int128>(q);
+    return true;
+  }
+  static bool is_zero(value a) { return a == 0; }
+  static value one() { return 1; }
+  static value zero() { return 0; }
+  static bool from(int128 v, value& out) {
+    out = v;
+    return true;
+  }
+  static big_int to_big(value v) {
+    return big_int::of(v < 0, v < 0 ? -static_cast<uint128>(v) : static_cast<uint128>(v));
+  }
+};
+
+struct ring_big {
+  using value = big_int;
+  static bool mul(const value& a, const value& b, value& out) {
+    value r;
+    if (!multiply(a.magnitude, b.magnitude, r.magnitude)) return false;
+    r.negative = a.negative != b.negative && !r.magnitude.is_zero();
+    out = r;
+    return true;
+  }
+  static bool add(const value& a, const value& b, value& out) {
+    value r;
+    if (a.negative == b.negative) {
+      if (!add_wide(a.magnitude, b.magnitude, r.magnitude)) return false;
+      r.negative = a.negative;
+    } else if (b.magnitude < a.magnitude) {
+      r.magnitude = a.magnitude - b.magnitude;
+      r.negative = a.negative;
+    } else {
+      r.magnitude = b.magnitude - a.magnitude;
+      r.negative = b.negative;
+    }
+    r.negative = r.negative && !r.magnitude.is_zero();
+    out = r;
+    return true;
+  }
+  static bool sub(const value& a, const value& b, value& out) {
+    value minus_b = b;
+    minus_b.negative = !b.negative && !b.is_zero();
+    return add(a, minus_b, out);
+  }
+  static bool divexact(const value& a, const value& b, value& out) {
+    if (b.is_zero()) return false;
+    value q;
+    big_int::magnitude_type rest;
+    divide(a.magnitude, b.magnitude, q.magnitude, rest);
+    if (!rest.is_zero()) return false;
+    q.negative = a.negative != b.negative && !q.magnitude.is_zero();
+    out = q;
+    return true;
+  }
+  static bool is_zero(const value& a) { return a.is_zero(); }
+  static value one() { return big_int::of(false, 1); }
+  static value zero() { return big_int(); }
+  static bool from(int128 v, value& out) {
+    out = ring_128::to_big(v);
+    return true;
+  }
+  static big_int to_big(const value& v) { return v; }
+};
+
+// The Gaussian integers over a ring R: x + yi.
+template <class R>
+struct gaussian {
+  struct value {
+    typename R::value re, im;
+  };
+  static bool mul(const value& a, const value& b, value& out) {
+    typename R::value p, q, s, t;
+    value r;
+    if (!R::mul(a.re, b.re, p) || !R::mul(a.im, b.im, q) || !R::mul(a.re, b.im, s) ||
+        !R::mul(a.im, b.re, t) || !R::sub(p, q, r.re) || !R::add(s, t, r.im)) {
+      return false;
+    }
+    out = r;
+    return true;
+  }
+  static bool add(const value& a, const value& b, value& out) {
+    value r;
+    if (!R::add(a.re, b.re, r.re) || !R::add(a.im, b.im, r.im)) return false;
+    out = r;
+    return true;
+  }
+  static bool sub(const value& a, const value& b, value& out) {
+    value r;
+    if (!R::sub(a.re, b.re, r.re) || !R::sub(a.im, b.im, r.im)) return false;
+    out = r;
+    return true;
+  }
+  // a / b = a conj(b) / |b|^2, both parts divided exactly.
+  static bool divexact(const value& a, const value& b, value& out) {
+    value r;
+    if (R::is_zero(b.im)) {
+      if (!R::divexact(a.re, b.re, r.re) || !R::divexact(a.im, b.re, r.im)) return false;
+      out = r;
+      return true;
+    }
+    typename R::value n, p, q, s, t, x, y;
+    if (!R::mul(b.re, b.re, p) || !R::mul(b.im, b.im, q) || !R::add(p, q, n) ||
+        !R::mul(a.re, b.re, p) || !R::mul(a.im, b.im, q) || !R::add(p, q, x) ||
+        !R::mul(a.im, b.re, s) || !R::mul(a.re, b.im, t) || !R::sub(s, t, y) ||
+        !R::divexact(x, n, r.re) || !R::divexact(y, n, r.im)) {
+      return false;
+    }
+    out = r;
+    return true;
+  }
+  static bool is_zero(const value& a) { return R::is_zero(a.re) && R::is_zero(a.im); }
+  static value one() { return {R::one(), R::zero()}; }
+  static value zero() { return {R::zero(), R::zero()}; }
+};
+
+// What the elimination leaves: rank, the column of each pivot row, the last
+// pivot (every pivot of a Gauss-Jordan run equals it, so the reduced row
+// echelon form is the matrix divided by it) and the parity of the row swaps.
+template <class V>
+struct elimination_result {
+  long long rank = 0;
+  std::vector<long long> pivot_cols;
+  V den;
+  bool odd_swaps = false;
+};
+
+// Fraction-free elimination of the rows x cols matrix m (row-major), with
+// pivots sought only in the first pivot_cols columns. Forward only (rows
+// below each pivot; for rank and determinant), or, with jordan, above the
+// pivots as well. Each update is
+//   m[i][j] <- (pivot m[i][j] - m[i][c] m[r][j]) / previous pivot,
+// an exact division by Sylvester's identity: every entry is then a minor of
+// the matrix. The first nonzero entry of a column is the pivot; any nonzero
+// one would do, and the first keeps the row order of the input. Returns
+// false where a value leaves the ring's width.
+template <class R>
+bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols,
+               long long pivot_cols, bool jordan, elimination_result<typename R::value>& out) {
+  using value = typename R::value;
+  const auto at = [&](long long i, long long j) -> value& {
+    return m[static_cast<std::size_t>(i * cols + j)];
+  };
+  value den = R::one();
+  long long r = 0;
+  out.pivot_cols.clear();
+  out.odd_swaps = false;
+  for (long long c = 0; c < pivot_cols && r < rows; ++c) {
+    long long p = r;
+    while (p < rows && R::is_zero(at(p, c))) ++p;
+    if (p == rows) continue;
+    if (p != r) {
+      for (long long j = 0; j < cols; ++j) {
+        const value t = at(p, j);
+        at(p, j) = at(r, j);
+        at(r, j) = t;
+      }
+      out.odd_swaps = !out.odd_swaps;
+    }
+    const value pivot = at(r, c);
+    for (long long i = jordan ? 0 : r + 1; i < rows; ++i) {
+      if (i == r) continue;
+      const value factor = at(i, c);
+      // Columns before c are zero in the rows below r; above it they hold
+      // entries of free columns, which are rescaled too.
+      for (long long j = jordan ? 0 : c + 1; j < cols; ++j) {
+        value left, right, difference;
+        if (!R::mul(pivot, at(i, j), left) || !R::mul(factor, at(r, j), right) ||
+            !R::sub(left, right, difference) || !R::divexact(difference, den, at(i, j))) {
+          return false;
+        }
+      }
+      if (!jordan) at(i, c) = R::zero();
+    }
+    out.pivot_cols.push_back(c);
+    den = pivot;
+    ++r;
+  }
+  out.rank = r;
+  out.den = den;
+  return true;
+}
+
+// num / den as a fraction, den nonzero; 1/0 where it has no 64-bit pair.
+inline fraction ratio_of_big(const big_int& num, const big_int& den) {
+  if (num.is_zero()) return fraction();
+  const big_int::magnitude_type g = gcd(num.magnitude, den.magnitude);
+  const big_int::magnitude_type p = quotient(num.magnitude, g);
+  const big_int::magnitude_type q = quotient(den.magnitude, g);
+  if (!p.fits_64() || !q.fits_64()) return fraction(1, 0);
+  return fraction_parts::make(num.negative != den.negative, p.limb[0], q.limb[0]);
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_ELIMINATION_HPP
