@@ -12,6 +12,7 @@
 #ifndef EXACT_LINALG_ALGEBRA_ALGEBRA_HPP
 #define EXACT_LINALG_ALGEBRA_ALGEBRA_HPP
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -41,7 +42,24 @@ struct matrix_result {
 
 namespace exact_linalg::detail {
 
-inline matrix empty_matrix() { return matrix(0, 0); }
+// The entries of m, row-major, when every one is a real whole number.
+inline bool whole_entries(const matrix& m, std::vector<long long>& out) {
+  try {
+    out.resize(static_cast<std::size_t>(m.get_num_rows() * m.get_num_cols()));
+  } catch (...) {
+    return false;
+  }
+  for (long long i = 0; i < m.get_num_rows(); ++i) {
+    for (long long j = 0; j < m.get_num_cols(); ++j) {
+      const cnumber z = m.get_entry(i, j);
+      const fraction re = z.get_r();
+      if (!(z.get_i() == 0) || fraction_parts::den(re) != 1) return false;
+      out[static_cast<std::size_t>(i * m.get_num_cols() + j)] =
+          with_sign(fraction_parts::negative(re), fraction_parts::num(re));
+    }
+  }
+  return true;
+}
 
 // The matrix [a | b] (b may be null) as rows of whole numbers: each row
 // multiplied by the least common multiple of its parts' denominators, which
@@ -50,7 +68,10 @@ inline matrix empty_matrix() { return matrix(0, 0); }
 class integer_image {
  public:
   integer_image(const matrix& a, const matrix* b)
-      : a_(a), b_(b), rows_(a.get_num_rows()), cols_(a.get_num_cols() + (b ? b->get_num_cols() : 0)) {}
+      : a_(a),
+        b_(b),
+        rows_(a.get_num_rows()),
+        cols_(a.get_num_cols() + (b ? b->get_num_cols() : 0)) {}
 
   long long rows() const { return rows_; }
   long long cols() const { return cols_; }
@@ -93,24 +114,28 @@ class integer_image {
     return true;
   }
 
-  // The row's multiple, exactly.
-  big_int scale(long long i) const {
+  // The row's multiple, exactly; false where it leaves the capacity.
+  bool scale(long long i, big_int& out) const {
     if (scales_fit_[static_cast<std::size_t>(i)]) {
-      return big_int::of(false, scales_[static_cast<std::size_t>(i)]);
+      out = big_int::of(false, scales_[static_cast<std::size_t>(i)]);
+      return true;
     }
-    big_int::magnitude_type l(1);
+    big_int l = big_int::of(false, 1);
     for (long long j = 0; j < cols_; ++j) {
       const cnumber z = entry(i, j);
       for (const fraction& q : {z.get_r(), z.get_i()}) {
-        const big_int::magnitude_type d(fraction_parts::den(q));
-        const big_int::magnitude_type g = gcd(l, d);
-        multiply(quotient(l, g), d, l);  // fits: 2048 bits hold 32 denominators
+        // l <- l * d / gcd(l, d).
+        const std::uint64_t d = fraction_parts::den(q);
+        const std::uint64_t g = gcd(remainder_by(l, d), d);
+        if (!multiply_signed(l, big_int::of(false, d / g), l)) return false;
       }
     }
-    big_int out;
-    out.magnitude = l;
-    return out;
+    out = l;
+    return true;
   }
+
+  // Whether every row's multiple is 1.
+  bool unscaled() const { return all_whole_; }
 
   // A part of entry (i, j), times its row's multiple, in the ring R; false
   // where it leaves R's width.
@@ -129,14 +154,12 @@ class integer_image {
       }
     }
     if constexpr (std::is_same_v<R, ring_big>) {
-      const big_int l = scale(i);
-      big_int r;
-      const big_int::magnitude_type factor =
-          quotient(l.magnitude, big_int::magnitude_type(fraction_parts::den(q)));
-      if (!multiply(factor, big_int::magnitude_type(num), r.magnitude)) return false;
-      r.negative = negative && num != 0;
-      out = r;
-      return true;
+      big_int l;
+      big_int factor;
+      if (!scale(i, l) || !divide_exactly(l, big_int::of(false, fraction_parts::den(q)), factor)) {
+        return false;
+      }
+      return multiply_signed(factor, big_int::of(negative, num), out);
     } else {
       return false;
     }
@@ -255,7 +278,8 @@ bool fill_solution(const std::vector<typename E::value>& m, long long cols, long
   for (long long k = 0; k < out.rank; ++k) {
     const long long row = out.pivot_cols[static_cast<std::size_t>(k)];
     for (long long j = 0; j < b_cols; ++j) {
-      const cnumber v = entry_over<R, E>(m[static_cast<std::size_t>(k * cols + a_cols + j)], out.den);
+      const cnumber v =
+          entry_over<R, E>(m[static_cast<std::size_t>(k * cols + a_cols + j)], out.den);
       if (!v.has_value()) return false;
       x.set_entry(row, j, v);
     }
@@ -342,16 +366,41 @@ inline matrix operator-(const matrix& a, const matrix& b) {
 // The product; 0 x 0 unless a's columns are b's rows. Each entry is exact
 // whenever it has a 64-bit pair, whatever its partial sums.
 inline matrix operator*(const matrix& a, const matrix& b) {
+  namespace detail = exact_linalg::detail;
   if (a.get_num_cols() != b.get_num_rows()) return matrix(0, 0);
   matrix p(a.get_num_rows(), b.get_num_cols());
   const long long inner = a.get_num_cols();
-  for (long long i = 0; i < p.get_num_rows(); ++i) {
-    for (long long j = 0; j < p.get_num_cols(); ++j) {
-      p.set_entry(i, j,
-                  exact_linalg::detail::sum_of_products(
-                      inner, [&](long long k) { return a.get_entry(i, k); },
-                      [&](long long k) { return b.get_entry(k, j); }));
+  const auto general = [&](long long i, long long j) {
+    return detail::sum_of_products(
+        inner, [&](long long k) { return a.get_entry(i, k); },
+        [&](long long k) { return b.get_entry(k, j); });
+  };
+  // Real whole entries, the common case: 128-bit sums of 64-bit products.
+  std::vector<long long> left;
+  std::vector<long long> right;
+  if (detail::whole_entries(a, left) && detail::whole_entries(b, right)) {
+    const long long cols = b.get_num_cols();
+    for (long long i = 0; i < p.get_num_rows(); ++i) {
+      for (long long j = 0; j < cols; ++j) {
+        detail::int128 sum = 0;
+        bool fits = true;
+        for (long long k = 0; k < inner && fits; ++k) {
+          const detail::int128 product =
+              static_cast<detail::int128>(left[static_cast<std::size_t>(i * inner + k)]) *
+              right[static_cast<std::size_t>(k * cols + j)];
+          fits = !__builtin_add_overflow(sum, product, &sum);
+        }
+        if (fits && sum >= LLONG_MIN && sum <= LLONG_MAX) {
+          p.set_entry(i, j, cnumber(fraction(static_cast<long long>(sum)), fraction()));
+        } else {
+          p.set_entry(i, j, general(i, j));
+        }
+      }
     }
+    return p;
+  }
+  for (long long i = 0; i < p.get_num_rows(); ++i) {
+    for (long long j = 0; j < p.get_num_cols(); ++j) p.set_entry(i, j, general(i, j));
   }
   return p;
 }
@@ -406,18 +455,28 @@ inline cnumber determinant(const matrix& a) {
     if (out.rank < n) return cnumber(0, 0);
     // det = (+-) den / (product of the multiples).
     detail::big_int scale = detail::ring_big::one();
-    for (long long i = 0; i < n; ++i) {
-      if (!detail::ring_big::mul(scale, image.scale(i), scale)) return cnumber(fraction(1, 0), fraction(1, 0));
+    for (long long i = 0; i < n && !image.unscaled(); ++i) {
+      detail::big_int row_scale;
+      if (!image.scale(i, row_scale) || !detail::multiply_signed(scale, row_scale, scale)) {
+        return cnumber(fraction(1, 0), fraction(1, 0));
+      }
     }
-    const auto signed_part = [&](const detail::big_int& v) {
-      detail::big_int s = v;
+    const auto signed_part = [&](const auto& v) {
+      if constexpr (std::is_same_v<R, detail::ring_64>) {
+        // A 64-bit last pivot over the multiple 1: the fraction at once.
+        if (image.unscaled()) {
+          const fraction d(v);
+          return out.odd_swaps ? -d : d;
+        }
+      }
+      detail::big_int s = R::to_big(v);
       if (out.odd_swaps) s.negative = !s.negative && !s.is_zero();
       return detail::ratio_of_big(s, scale);
     };
     if constexpr (std::is_same_v<decltype(element), R>) {
-      return cnumber(signed_part(R::to_big(out.den)), fraction());
+      return cnumber(signed_part(out.den), fraction());
     } else {
-      return cnumber(signed_part(R::to_big(out.den.re)), signed_part(R::to_big(out.den.im)));
+      return cnumber(signed_part(out.den.re), signed_part(out.den.im));
     }
   };
   return detail::with_elimination<cnumber>(a, nullptr, n, false, finish, unknown);
@@ -426,7 +485,9 @@ inline cnumber determinant(const matrix& a) {
 // The rank over the complex rationals; -1 where it cannot be decided (a
 // 1/0 entry, work beyond 2048 bits or the heap).
 inline long long rank(const matrix& a) {
-  const auto finish = [](auto, auto, const auto&, const auto&, const auto& out) { return out.rank; };
+  const auto finish = [](auto, auto, const auto&, const auto&, const auto& out) {
+    return out.rank;
+  };
   return exact_linalg::detail::with_elimination<long long>(a, nullptr, a.get_num_cols(), false,
                                                            finish, -1LL);
 }

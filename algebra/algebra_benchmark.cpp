@@ -57,8 +57,9 @@ std::vector<matrix> ours_of(const source& s) {
     matrix m(s.n, s.n);
     for (long long e = 0; e < s.n * s.n; ++e) {
       const auto at = static_cast<std::size_t>(e);
-      m.set_entry(e / s.n, e % s.n,
-                  cnumber(fraction(s.num[k][at], s.den[k][at]), fraction(s.inum[k][at], s.iden[k][at])));
+      m.set_entry(
+          e / s.n, e % s.n,
+          cnumber(fraction(s.num[k][at], s.den[k][at]), fraction(s.inum[k][at], s.iden[k][at])));
     }
     out.push_back(std::move(m));
   }
@@ -260,7 +261,8 @@ void solve_flint() {
   const suite& s = the<S>();
   fmpq_mat_t x;
   fmpq_mat_init(x, s.src.n, 1);
-  for (int k = 0; k < per_size; ++k) benchmark::DoNotOptimize(fmpq_mat_solve(x, &s.qs[k], &s.qrights[k]));
+  for (int k = 0; k < per_size; ++k)
+    benchmark::DoNotOptimize(fmpq_mat_solve(x, &s.qs[k], &s.qrights[k]));
   fmpq_mat_clear(x);
 }
 template <int S>
@@ -278,7 +280,8 @@ void product_flint() {
 #endif
 
 template <int S>
-void add_suite(const std::string& name, long long n, long long below, bool rational, bool gaussian) {
+void add_suite(const std::string& name, long long n, long long below, bool rational,
+               bool gaussian) {
   suite s;
   s.name = name;
   s.src = make(n, below, rational, gaussian, 500 + static_cast<unsigned>(S));

@@ -37,7 +37,8 @@ grid exact_of(const matrix& m) {
   for (long long i = 0; i < m.get_num_rows(); ++i) {
     for (long long j = 0; j < m.get_num_cols(); ++j) {
       const cnumber z = m.get_entry(i, j);
-      g[static_cast<std::size_t>(i)].push_back({oracle::value(z.get_r()), oracle::value(z.get_i())});
+      g[static_cast<std::size_t>(i)].push_back(
+          {oracle::value(z.get_r()), oracle::value(z.get_i())});
     }
   }
   return g;
@@ -177,12 +178,14 @@ class RandomMatrices : public ::testing::Test {
     // solve against b: [a | b] reduced on a's columns.
     grid ab = exact_of(a);
     const grid eb = exact_of(b);
-    for (std::size_t i = 0; i < ab.size(); ++i) ab[i].insert(ab[i].end(), eb[i].begin(), eb[i].end());
+    for (std::size_t i = 0; i < ab.size(); ++i)
+      ab[i].insert(ab[i].end(), eb[i].begin(), eb[i].end());
     q2 ignored;
     const std::vector<std::size_t> p = reduce(ab, cols, ignored);
     bool consistent = true;
     for (std::size_t i = p.size(); i < ab.size(); ++i) {
-      for (std::size_t j = cols; j < ab[i].size(); ++j) consistent = consistent && is_zero(ab[i][j]);
+      for (std::size_t j = cols; j < ab[i].size(); ++j)
+        consistent = consistent && is_zero(ab[i][j]);
     }
     const matrix_result x = solve(a, b);
     if (!consistent) {
@@ -226,7 +229,8 @@ TEST_F(RandomMatrices, IntegerMatricesUpToSixteen) {
     }
   }
   for (long long n = 1; n <= 9; ++n) {
-    for (int k = 0; k < 3; ++k) check(make(n, n, kind::integer99, n), make(n, 1, kind::integer99, n));
+    for (int k = 0; k < 3; ++k)
+      check(make(n, n, kind::integer99, n), make(n, 1, kind::integer99, n));
   }
   EXPECT_GT(inverses, 70);
 }
@@ -244,9 +248,10 @@ TEST_F(RandomMatrices, RectangularAndRankDeficient) {
     for (int t = 0; t < 40; ++t) {
       const long long rows = 1 + static_cast<long long>(rng() % 7);
       const long long cols = 1 + static_cast<long long>(rng() % 7);
-      const long long max_rank = 1 + static_cast<long long>(rng() % static_cast<std::uint64_t>(
-                                         rows < cols ? rows : cols));
-      check(make(rows, cols, k, max_rank), make(rows, 1 + static_cast<long long>(rng() % 2), k, rows));
+      const long long max_rank =
+          1 + static_cast<long long>(rng() % static_cast<std::uint64_t>(rows < cols ? rows : cols));
+      check(make(rows, cols, k, max_rank),
+            make(rows, 1 + static_cast<long long>(rng() % 2), k, rows));
     }
   }
 }

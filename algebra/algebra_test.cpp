@@ -53,8 +53,7 @@ TEST(Algebra, OutcomesAndTheirValues) {
       {"inverse with no pair", inverse(parse("| 4294967296 | -1 |\n|  | 2147483648 |")),
        outcome::too_large, ""},
       {"inverse holding -1/2^63", inverse(parse("| 4294967296 | 1 |\n|  | 2147483648 |")),
-       outcome::exact,
-       "| (1/4294967296) | -(1/9223372036854775808) |\n|  | (1/2147483648) |"},
+       outcome::exact, "| (1/4294967296) | -(1/9223372036854775808) |\n|  | (1/2147483648) |"},
       {"solve, one solution", solve(square, parse("| 3 |\n| 4 |")), outcome::exact, "| 1 |\n| 1 |"},
       {"solve, many", solve(singular_square, parse("| 3 |\n| 6 |")), outcome::not_unique,
        "| 3 |\n|  |"},
@@ -162,8 +161,8 @@ TEST(Algebra, ShortRowsReadAsZerosAndNothingBreaks) {
 TEST(MatrixEntries, CheckedAccessOutsideTheShape) {
   matrix m(2, 3);
   m.set_entry(1, 2, cnumber(4, 5));
-  for (const auto& [r, c] : {std::pair{-1LL, 0LL}, {2LL, 0LL}, {0LL, 3LL}, {0LL, -1LL},
-                             {LLONG_MAX, LLONG_MIN}}) {
+  for (const auto& [r, c] :
+       {std::pair{-1LL, 0LL}, {2LL, 0LL}, {0LL, 3LL}, {0LL, -1LL}, {LLONG_MAX, LLONG_MIN}}) {
     m.set_entry(r, c, cnumber(7, 7));
     EXPECT_EQ(m.get_entry(r, c), cnumber(0, 0));
   }
@@ -180,8 +179,8 @@ TEST(MatrixRead, ReadsTheLayoutBack) {
   std::string rest;
   std::getline(in, rest);
   EXPECT_EQ(rest, "rest");
-  for (const char* layout : {"| 2+3i |", "| (1/2)-(1/3)i | (1/0) |\n| 1 | -(5/3)i |",
-                             "  | 7 |", "|  |"}) {
+  for (const char* layout :
+       {"| 2+3i |", "| (1/2)-(1/3)i | (1/0) |\n| 1 | -(5/3)i |", "  | 7 |", "|  |"}) {
     SCOPED_TRACE(layout);
     std::istringstream one(layout);
     matrix read(1, 1);
@@ -215,7 +214,8 @@ TEST(MatrixRead, EveryMatrixRoundTrips) {
       case 1:
         return fraction(static_cast<long long>(rng()));
       case 2:
-        return fraction(static_cast<long long>(rng() % 7) - 3, static_cast<long long>(rng() % 5) + 1);
+        return fraction(static_cast<long long>(rng() % 7) - 3,
+                        static_cast<long long>(rng() % 5) + 1);
       default:
         return fraction(static_cast<long long>(rng()), static_cast<long long>(rng()));
     }

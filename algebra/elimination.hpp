@@ -1,7 +1,7 @@
 // The elimination kernel under the matrix algebra: fraction-free
 // Gauss-Jordan elimination (Bareiss's, carried above the pivots too) over
 // the integers or the Gaussian integers, in three widths tried in turn: 64
-// bits, 128 bits and 2048 bits. Every step is checked; a value that leaves
+// bits, 128 bits and 2304 bits. Every step is checked; a value that leaves
 // a width sends the whole elimination to the next one, so a result is
 // never wrong and only the widest running out ends in failure.
 #ifndef EXACT_LINALG_ALGEBRA_ELIMINATION_HPP
@@ -15,23 +15,9 @@
 #include "../fractions/fractions.hpp"
 #include "../fractions/integer.hpp"
 #include "../fractions/wide_integer.hpp"
+#include "big_integer.hpp"
 
 namespace exact_linalg::detail {
-
-// A signed whole number of up to 2048 bits, as a sign and a magnitude.
-struct big_int {
-  using magnitude_type = wide_uint<32>;
-  bool negative = false;
-  magnitude_type magnitude;
-
-  static big_int of(bool negative, uint128 m) {
-    big_int b;
-    b.magnitude = magnitude_type::from(m);
-    b.negative = negative && m != 0;
-    return b;
-  }
-  bool is_zero() const { return magnitude.is_zero(); }
-};
 
 // Each ring offers mul, add, sub and an exact division that checks its
 // remainder, all false where the result leaves the width; conversions from
@@ -96,47 +82,19 @@ struct ring_128 {
 
 struct ring_big {
   using value = big_int;
-  static bool mul(const value& a, const value& b, value& out) {
-    value r;
-    if (!multiply(a.magnitude, b.magnitude, r.magnitude)) return false;
-    r.negative = a.negative != b.negative && !r.magnitude.is_zero();
-    out = r;
-    return true;
-  }
-  static bool add(const value& a, const value& b, value& out) {
-    value r;
-    if (a.negative == b.negative) {
-      if (!add_wide(a.magnitude, b.magnitude, r.magnitude)) return false;
-      r.negative = a.negative;
-    } else if (b.magnitude < a.magnitude) {
-      r.magnitude = a.magnitude - b.magnitude;
-      r.negative = a.negative;
-    } else {
-      r.magnitude = b.magnitude - a.magnitude;
-      r.negative = b.negative;
-    }
-    r.negative = r.negative && !r.magnitude.is_zero();
-    out = r;
-    return true;
-  }
+  static bool mul(const value& a, const value& b, value& out) { return multiply_signed(a, b, out); }
+  static bool add(const value& a, const value& b, value& out) { return add_signed(a, b, out); }
   static bool sub(const value& a, const value& b, value& out) {
     value minus_b = b;
     minus_b.negative = !b.negative && !b.is_zero();
-    return add(a, minus_b, out);
+    return add_signed(a, minus_b, out);
   }
   static bool divexact(const value& a, const value& b, value& out) {
-    if (b.is_zero()) return false;
-    value q;
-    big_int::magnitude_type rest;
-    divide(a.magnitude, b.magnitude, q.magnitude, rest);
-    if (!rest.is_zero()) return false;
-    q.negative = a.negative != b.negative && !q.magnitude.is_zero();
-    out = q;
-    return true;
+    return divide_exactly(a, b, out);
   }
   static bool is_zero(const value& a) { return a.is_zero(); }
   static value one() { return big_int::of(false, 1); }
-  static value zero() { return big_int(); }
+  static value zero() { return big_int::of(false, 0); }
   static bool from(int128 v, value& out) {
     out = ring_128::to_big(v);
     return true;
@@ -264,12 +222,15 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
 
 // num / den as a fraction, den nonzero; 1/0 where it has no 64-bit pair.
 inline fraction ratio_of_big(const big_int& num, const big_int& den) {
-  if (num.is_zero()) return fraction();
-  const big_int::magnitude_type g = gcd(num.magnitude, den.magnitude);
-  const big_int::magnitude_type p = quotient(num.magnitude, g);
-  const big_int::magnitude_type q = quotient(den.magnitude, g);
-  if (!p.fits_64() || !q.fits_64()) return fraction(1, 0);
-  return fraction_parts::make(num.negative != den.negative, p.limb[0], q.limb[0]);
+  const bool negative = num.negative != den.negative;
+  if (num.fits_128() && den.fits_128()) {
+    const uint128 g = gcd_128(num.low_128(), den.low_128());
+    return fraction_parts::make(negative, num.low_128() / g, den.low_128() / g);
+  }
+  uint128 p = 0;
+  uint128 q = 0;
+  if (!lowest_terms(num, den, p, q)) return fraction(1, 0);
+  return fraction_parts::make(negative, p, q);
 }
 
 }  // namespace exact_linalg::detail
