@@ -82,25 +82,31 @@ class integer_image {
     return j < ac ? a_.get_entry(i, j) : b_->get_entry(i, j - ac);
   }
 
-  // Looks at every entry once: false for a 1/0 entry.
+  // Looks at every entry: false for a 1/0 entry. The rows' multiples are
+  // worked out only where some part is not whole.
   bool prepare() {
-    scales_.assign(static_cast<std::size_t>(rows_), 1);
-    scales_fit_.assign(static_cast<std::size_t>(rows_), true);
     all_whole_ = true;
     for (long long i = 0; i < rows_; ++i) {
-      uint128 scale = 1;
-      bool fits = true;
       for (long long j = 0; j < cols_; ++j) {
         const cnumber z = entry(i, j);
         if (!z.has_value()) return false;
         if (!(z.get_i() == 0)) complex_ = true;
+        all_whole_ = all_whole_ && fraction_parts::den(z.get_r()) == 1 &&
+                     fraction_parts::den(z.get_i()) == 1;
+      }
+    }
+    if (all_whole_) return true;
+    scales_.assign(static_cast<std::size_t>(rows_), 1);
+    scales_fit_.assign(static_cast<std::size_t>(rows_), true);
+    for (long long i = 0; i < rows_; ++i) {
+      uint128 scale = 1;
+      bool fits = true;
+      for (long long j = 0; j < cols_ && fits; ++j) {
+        const cnumber z = entry(i, j);
         for (const fraction& q : {z.get_r(), z.get_i()}) {
           const std::uint64_t d = fraction_parts::den(q);
-          if (d == 1) continue;
-          all_whole_ = false;
-          if (!fits) continue;
-          const uint128 g = gcd_128(scale, d);
-          const uint128 step = d / g;
+          if (d == 1 || !fits) continue;
+          const uint128 step = d / gcd_128(scale, d);
           if (scale > ~uint128{0} / step) {
             fits = false;
           } else {
@@ -116,6 +122,10 @@ class integer_image {
 
   // The row's multiple, exactly; false where it leaves the capacity.
   bool scale(long long i, big_int& out) const {
+    if (all_whole_) {
+      out = big_int::of(false, 1);
+      return true;
+    }
     if (scales_fit_[static_cast<std::size_t>(i)]) {
       out = big_int::of(false, scales_[static_cast<std::size_t>(i)]);
       return true;

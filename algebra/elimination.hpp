@@ -33,6 +33,35 @@ struct ring_64 {
     out = a / b;
     return true;
   }
+  // Division by one divisor many times: by its odd part's inverse mod 2^64
+  // (a multiplication, where a division instruction costs ten times more),
+  // checked by multiplying back.
+  struct divider {
+    long long odd;
+    std::uint64_t inverse;
+    int shift;
+    bool negative;
+  };
+  static divider make_divider(value b) {
+    const std::uint64_t m = magnitude(b);
+    const int shift = __builtin_ctzll(m);
+    const std::uint64_t odd = m >> shift;
+    std::uint64_t inverse = odd;
+    for (int k = 0; k < 5; ++k) inverse *= 2 - odd * inverse;
+    return {static_cast<long long>(odd), inverse, shift, b < 0};
+  }
+  static bool divexact(value a, const divider& d, value& out) {
+    if ((static_cast<std::uint64_t>(a) & ((std::uint64_t{1} << d.shift) - 1)) != 0) return false;
+    const long long shifted = a >> d.shift;
+    const auto q = static_cast<long long>(static_cast<std::uint64_t>(shifted) * d.inverse);
+    long long back = 0;
+    if (__builtin_mul_overflow(q, d.odd, &back) || back != shifted) return false;
+    if (!d.negative) {
+      out = q;
+      return true;
+    }
+    return !__builtin_sub_overflow(0LL, q, &out);
+  }
   static bool is_zero(value a) { return a == 0; }
   static value one() { return 1; }
   static value zero() { return 0; }
@@ -46,7 +75,15 @@ struct ring_64 {
 
 struct ring_128 {
   using value = int128;
-  static bool mul(value a, value b, value& out) { return !__builtin_mul_overflow(a, b, &out); }
+  static bool mul(value a, value b, value& out) {
+    // Factors of 64 bits, the usual case, cannot overflow: one plain
+    // multiplication instead of the checked 128-bit routine.
+    if (a == static_cast<long long>(a) && b == static_cast<long long>(b)) {
+      out = a * b;
+      return true;
+    }
+    return !__builtin_mul_overflow(a, b, &out);
+  }
   static bool add(value a, value b, value& out) { return !__builtin_add_overflow(a, b, &out); }
   static bool sub(value a, value b, value& out) { return !__builtin_sub_overflow(a, b, &out); }
   static bool divexact(value a, value b, value& out) {
@@ -66,6 +103,37 @@ struct ring_128 {
     }
     if (q >> 127 != 0) return false;
     out = negative ? -static_cast<int128>(q) : static_cast<int128>(q);
+    return true;
+  }
+  // As ring_64's divider, mod 2^128.
+  struct divider {
+    int128 odd;
+    uint128 inverse;
+    int shift;
+    bool negative;
+  };
+  static divider make_divider(value b) {
+    const uint128 m = b < 0 ? -static_cast<uint128>(b) : static_cast<uint128>(b);
+    const auto low = static_cast<std::uint64_t>(m);
+    const int shift =
+        low != 0 ? __builtin_ctzll(low) : 64 + __builtin_ctzll(static_cast<std::uint64_t>(m >> 64));
+    const uint128 odd = m >> shift;
+    uint128 inverse = odd;
+    for (int k = 0; k < 6; ++k) inverse *= 2 - odd * inverse;
+    return {static_cast<int128>(odd), inverse, shift, b < 0};
+  }
+  static bool divexact(value a, const divider& d, value& out) {
+    if ((static_cast<uint128>(a) & ((uint128{1} << d.shift) - 1)) != 0) return false;
+    const int128 shifted = a >> d.shift;
+    const auto q = static_cast<int128>(static_cast<uint128>(shifted) * d.inverse);
+    int128 back = 0;
+    if (!mul(q, d.odd, back) || back != shifted) return false;
+    if (!d.negative) {
+      out = q;
+      return true;
+    }
+    if (q == static_cast<int128>(uint128{1} << 127)) return false;
+    out = -q;
     return true;
   }
   static bool is_zero(value a) { return a == 0; }
@@ -91,6 +159,13 @@ struct ring_big {
   }
   static bool divexact(const value& a, const value& b, value& out) {
     return divide_exactly(a, b, out);
+  }
+  struct divider {
+    big_int by;
+  };
+  static divider make_divider(const value& b) { return {b}; }
+  static bool divexact(const value& a, const divider& d, value& out) {
+    return divide_exactly(a, d.by, out);
   }
   static bool is_zero(const value& a) { return a.is_zero(); }
   static value one() { return big_int::of(false, 1); }
@@ -148,6 +223,13 @@ struct gaussian {
     out = r;
     return true;
   }
+  struct divider {
+    value by;
+  };
+  static divider make_divider(const value& b) { return {b}; }
+  static bool divexact(const value& a, const divider& d, value& out) {
+    return divexact(a, d.by, out);
+  }
   static bool is_zero(const value& a) { return R::is_zero(a.re) && R::is_zero(a.im); }
   static value one() { return {R::one(), R::zero()}; }
   static value zero() { return {R::zero(), R::zero()}; }
@@ -183,6 +265,7 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
   value den = R::one();
   long long r = 0;
   out.pivot_cols.clear();
+  out.pivot_cols.reserve(static_cast<std::size_t>(rows < pivot_cols ? rows : pivot_cols));
   out.odd_swaps = false;
   for (long long c = 0; c < pivot_cols && r < rows; ++c) {
     long long p = r;
@@ -197,6 +280,7 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
       out.odd_swaps = !out.odd_swaps;
     }
     const value pivot = at(r, c);
+    const typename R::divider by_den = R::make_divider(den);
     for (long long i = jordan ? 0 : r + 1; i < rows; ++i) {
       if (i == r) continue;
       const value factor = at(i, c);
@@ -205,7 +289,7 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
       for (long long j = jordan ? 0 : c + 1; j < cols; ++j) {
         value left, right, difference;
         if (!R::mul(pivot, at(i, j), left) || !R::mul(factor, at(r, j), right) ||
-            !R::sub(left, right, difference) || !R::divexact(difference, den, at(i, j))) {
+            !R::sub(left, right, difference) || !R::divexact(difference, by_den, at(i, j))) {
           return false;
         }
       }
