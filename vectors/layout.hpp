@@ -19,6 +19,7 @@ void write_cells(std::ostream& os, long long count, const Entry& entry) {
   char buffer[room];
   std::size_t used = 0;
   const auto flush = [&] {
+    // cppcheck-suppress legacyUninitvar ; only the `used` bytes written are read
     os.write(buffer, static_cast<std::streamsize>(used));
     used = 0;
   };
