@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int per_size = 20;  // matrices per kernel
+constexpr std::size_t per_size = 20;  // matrices per kernel
 
 struct source {
   long long n;
@@ -35,7 +35,7 @@ source make(long long n, long long entries_below, bool rational, bool gaussian, 
   std::uniform_int_distribution<long long> value(-(entries_below - 1), entries_below - 1);
   std::uniform_int_distribution<long long> denominator(1, 9);
   source s{n, rational, gaussian, {}, {}, {}, {}};
-  for (int k = 0; k < per_size; ++k) {
+  for (std::size_t k = 0; k < per_size; ++k) {
     std::vector<long long> a, b, c, d;
     for (long long e = 0; e < n * n; ++e) {
       a.push_back(value(rng));
@@ -53,7 +53,7 @@ source make(long long n, long long entries_below, bool rational, bool gaussian, 
 
 std::vector<matrix> ours_of(const source& s) {
   std::vector<matrix> out;
-  for (int k = 0; k < per_size; ++k) {
+  for (std::size_t k = 0; k < per_size; ++k) {
     matrix m(s.n, s.n);
     for (long long e = 0; e < s.n * s.n; ++e) {
       const auto at = static_cast<std::size_t>(e);
@@ -139,7 +139,7 @@ bool fits(const fmpq_mat_t m) {
 }
 
 void build_flint(suite& s) {
-  for (int k = 0; k < per_size; ++k) {
+  for (std::size_t k = 0; k < per_size; ++k) {
     fmpz_mat_struct z;
     fmpq_mat_struct q, r;
     fmpz_mat_init(&z, s.src.n, s.src.n);
@@ -151,7 +151,7 @@ void build_flint(suite& s) {
       fmpq_set_si(fmpq_mat_entry(&q, e / s.src.n, e % s.src.n), s.src.num[k][at],
                   static_cast<ulong>(s.src.den[k][at]));
     }
-    const int next = (k + 1) % per_size;
+    const std::size_t next = (k + 1) % per_size;
     for (long long i = 0; i < s.src.n; ++i) {
       const auto at = static_cast<std::size_t>(i * s.src.n);
       fmpq_set_si(fmpq_mat_entry(&r, i, 0), s.src.num[next][at],
@@ -165,7 +165,7 @@ void build_flint(suite& s) {
 
 // Our determinant, inverse and solution against FLINT's, entry by entry.
 void cross_check(const suite& s) {
-  for (int k = 0; k < per_size; ++k) {
+  for (std::size_t k = 0; k < per_size; ++k) {
     const std::string where = s.name + " #" + std::to_string(k);
     fmpq_t det;
     fmpq_init(det);
@@ -222,7 +222,8 @@ void inverse_ours() {
 template <int S>
 void solve_ours() {
   const suite& s = the<S>();
-  for (int k = 0; k < per_size; ++k) benchmark::DoNotOptimize(solve(s.ours[k], s.rights[k]));
+  for (std::size_t k = 0; k < per_size; ++k)
+    benchmark::DoNotOptimize(solve(s.ours[k], s.rights[k]));
 }
 template <int S>
 void rank_ours() {
@@ -231,7 +232,7 @@ void rank_ours() {
 template <int S>
 void product_ours() {
   const suite& s = the<S>();
-  for (int k = 0; k < per_size; ++k) {
+  for (std::size_t k = 0; k < per_size; ++k) {
     benchmark::DoNotOptimize(s.ours[k] * s.ours[(k + 1) % per_size]);
   }
 }
@@ -261,7 +262,7 @@ void solve_flint() {
   const suite& s = the<S>();
   fmpq_mat_t x;
   fmpq_mat_init(x, s.src.n, 1);
-  for (int k = 0; k < per_size; ++k)
+  for (std::size_t k = 0; k < per_size; ++k)
     benchmark::DoNotOptimize(fmpq_mat_solve(x, &s.qs[k], &s.qrights[k]));
   fmpq_mat_clear(x);
 }
@@ -274,7 +275,7 @@ void product_flint() {
   const suite& s = the<S>();
   fmpz_mat_t c;
   fmpz_mat_init(c, s.src.n, s.src.n);
-  for (int k = 0; k < per_size; ++k) fmpz_mat_mul(c, &s.zs[k], &s.zs[(k + 1) % per_size]);
+  for (std::size_t k = 0; k < per_size; ++k) fmpz_mat_mul(c, &s.zs[k], &s.zs[(k + 1) % per_size]);
   fmpz_mat_clear(c);
 }
 #endif
@@ -286,7 +287,8 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   s.name = name;
   s.src = make(n, below, rational, gaussian, 500 + static_cast<unsigned>(S));
   s.ours = ours_of(s.src);
-  for (int k = 0; k < per_size; ++k) s.rights.push_back(column_of(s.ours[(k + 1) % per_size]));
+  for (std::size_t k = 0; k < per_size; ++k)
+    s.rights.push_back(column_of(s.ours[(k + 1) % per_size]));
 #ifdef EXACT_LINALG_HAVE_FLINT
   if (!gaussian) {
     build_flint(s);
@@ -294,21 +296,22 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   }
 #endif
   suites().push_back(std::move(s));
-  bench::add("det/ours/" + name, det_ours<S>, per_size);
-  bench::add("inverse/ours/" + name, inverse_ours<S>, per_size);
-  bench::add("solve/ours/" + name, solve_ours<S>, per_size);
+  constexpr auto items = static_cast<long long>(per_size);
+  bench::add("det/ours/" + name, det_ours<S>, items);
+  bench::add("inverse/ours/" + name, inverse_ours<S>, items);
+  bench::add("solve/ours/" + name, solve_ours<S>, items);
   if (!rational) {
-    bench::add("rank/ours/" + name, rank_ours<S>, per_size);
-    bench::add("product/ours/" + name, product_ours<S>, per_size);
+    bench::add("rank/ours/" + name, rank_ours<S>, items);
+    bench::add("product/ours/" + name, product_ours<S>, items);
   }
 #ifdef EXACT_LINALG_HAVE_FLINT
   if (gaussian) return;
-  bench::add("det/flint/" + name, det_flint<S>, per_size);
-  bench::add("inverse/flint/" + name, inverse_flint<S>, per_size);
-  bench::add("solve/flint/" + name, solve_flint<S>, per_size);
+  bench::add("det/flint/" + name, det_flint<S>, items);
+  bench::add("inverse/flint/" + name, inverse_flint<S>, items);
+  bench::add("solve/flint/" + name, solve_flint<S>, items);
   if (!rational) {
-    bench::add("rank/flint/" + name, rank_flint<S>, per_size);
-    bench::add("product/flint/" + name, product_flint<S>, per_size);
+    bench::add("rank/flint/" + name, rank_flint<S>, items);
+    bench::add("product/flint/" + name, product_flint<S>, items);
   }
 #endif
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <streambuf>
@@ -18,6 +19,36 @@ struct accepted_case {
   long long n, d;
   const char* rest;
 };
+
+// Each text reads as the fields given and leaves the rest in the stream.
+template <std::size_t N>
+void expect_accepted(const accepted_case (&cases)[N]) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    fraction q(9, 7);
+    in >> q;
+    EXPECT_FALSE(in.fail());
+    EXPECT_EQ(q.get_n(), c.n);
+    EXPECT_EQ(q.get_d(), c.d);
+    std::string rest;
+    in.clear();
+    std::getline(in, rest);
+    EXPECT_EQ(rest, c.rest);
+  }
+}
+
+// Each text fails and leaves the target as it was.
+void expect_rejected(std::initializer_list<const char*> texts) {
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    std::istringstream in(text);
+    fraction q(9, 7);
+    in >> q;
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(q, fraction(9, 7));
+  }
+}
 
 TEST(FractionRead, AcceptsWrittenFormsQuotientsAndDecimals) {
   const accepted_case cases[] = {
@@ -50,51 +81,31 @@ TEST(FractionRead, AcceptsWrittenFormsQuotientsAndDecimals) {
       {"+(1/2)", 1, 2, ""},
       {"+2.5", 5, 2, ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::istringstream in(c.text);
-    fraction q(9, 7);
-    in >> q;
-    EXPECT_FALSE(in.fail());
-    EXPECT_EQ(q.get_n(), c.n);
-    EXPECT_EQ(q.get_d(), c.d);
-    std::string rest;
-    in.clear();
-    std::getline(in, rest);
-    EXPECT_EQ(rest, c.rest);
-  }
+  expect_accepted(cases);
 }
 
 TEST(FractionRead, RejectsOtherTextsAndLeavesTheTargetUnchanged) {
-  const char* const cases[] = {
-      "",
-      "-",
-      "--1",
-      "(3/",
-      "3/",
-      "/4",
-      "1//2",
-      "(1/2",
-      "ii",
-      "99999999999999999999",
-      "9223372036854775808",
-      "(9223372036854775808/3)",
-      "1e30",
-      ".",
-      "1e",
-      "1e+",
-      "(-1/2)",
-      "(1/2]",
-      "1/-",
-  };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    std::istringstream in(text);
-    fraction q(9, 7);
-    in >> q;
-    EXPECT_TRUE(in.fail());
-    EXPECT_EQ(q, fraction(9, 7));
-  }
+  expect_rejected({"",
+                   "-",
+                   "--1",
+                   "(3/",
+                   "3/",
+                   "/4",
+                   "1//2",
+                   "(1/2",
+                   "ii",
+                   "99999999999999999999",
+                   "9223372036854775808",
+                   "(9223372036854775808/3)",
+                   "1e30",
+                   ".",
+                   "1e",
+                   "1e+",
+                   "(-1/2)",
+                   "(1/2]",
+                   "1/-",
+                   "+-1",
+                   "++1"});
 }
 
 TEST(FractionRead, HonoursSkipwsAndTheExceptionMask) {
@@ -236,24 +247,9 @@ TEST(FractionRead, RegressionValuesWithAPairAreNotRefusedForTheirSpelling) {
       {"100000000000000000000000/300000000000000000000000", 1, 3, ""},
       {"-(2/18446744073709551616)", 1, LLONG_MIN, ""},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::istringstream in(c.text);
-    fraction q(9, 7);
-    in >> q;
-    EXPECT_FALSE(in.fail());
-    EXPECT_EQ(q.get_n(), c.n);
-    EXPECT_EQ(q.get_d(), c.d);
-  }
-  for (const char* text : {"9223372036854775808", "(1/9223372036854775808)",
-                           "18446744073709551617/2", "1e19", "1e-28", "3e-64"}) {
-    SCOPED_TRACE(text);
-    std::istringstream in(text);
-    fraction q(9, 7);
-    in >> q;
-    EXPECT_TRUE(in.fail());
-    EXPECT_EQ(q, fraction(9, 7));
-  }
+  expect_accepted(cases);
+  expect_rejected({"9223372036854775808", "(1/9223372036854775808)", "18446744073709551617/2",
+                   "1e19", "1e-28", "3e-64"});
 }
 
 }  // namespace

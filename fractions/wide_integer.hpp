@@ -158,28 +158,6 @@ constexpr void add_to(wide_uint<L>& into, const wide_uint<L>& v) {
   add(into, v, into);
 }
 
-// The quotient of a by a nonzero b (the remainder is dropped): by 64 bits a
-// limb at a time, else bit by bit.
-template <int L>
-constexpr wide_uint<L> quotient(wide_uint<L> a, const wide_uint<L>& b) {
-  if (b.fits_64()) {
-    a.divide(b.limb[0]);
-    return a;
-  }
-  if (a.fits_128()) return wide_uint<L>::from(a.low_128() / b.low_128());
-  wide_uint<L> q;
-  wide_uint<L> rest;
-  for (int bit = a.bit_length() - 1; bit >= 0; --bit) {
-    rest.shift_left_one();
-    rest.limb[0] |= a.limb[bit / 64] >> (bit % 64) & 1;
-    if (!(rest < b)) {
-      rest = rest - b;
-      q.limb[bit / 64] |= std::uint64_t{1} << (bit % 64);
-    }
-  }
-  return q;
-}
-
 // a = q b + rest for a nonzero b.
 template <int L>
 constexpr void divide(const wide_uint<L>& a, const wide_uint<L>& b, wide_uint<L>& q,
@@ -203,6 +181,16 @@ constexpr void divide(const wide_uint<L>& a, const wide_uint<L>& b, wide_uint<L>
       q.limb[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
   }
+}
+
+// The quotient of a by a nonzero b, the remainder dropped.
+template <int L>
+constexpr wide_uint<L> quotient(const wide_uint<L>& a, const wide_uint<L>& b) {
+  if (a.fits_128() && b.fits_128()) return wide_uint<L>::from(a.low_128() / b.low_128());
+  wide_uint<L> q;
+  wide_uint<L> rest;
+  divide(a, b, q, rest);
+  return q;
 }
 
 // gcd of two 128-bit magnitudes (binary); gcd(0, b) is b.
