@@ -243,30 +243,45 @@ T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool 
   try {
     integer_image image(a, b);
     if (!image.prepare()) return fallback;
-    const auto attempt = [&](auto ring_tag, auto element_tag, T& result) {
-      using R = decltype(ring_tag);
-      using E = decltype(element_tag);
-      std::vector<typename E::value> m;
-      if (!image.template load<E, R>(m)) return false;
-      elimination_result<typename E::value> out;
-      if (!eliminate<E>(m, image.rows(), image.cols(), pivot_cols, jordan, out)) return false;
-      result = finish(R{}, E{}, image, m, out);
-      return true;
+    // In 64 bits, else in 128 going on from where 64 stopped, else in 2304
+    // going on from there; a ring whose load does not fit starts afresh.
+    const auto tiers = [&](auto e64, auto e128, auto ebig) -> T {
+      using E64 = decltype(e64);
+      using E128 = decltype(e128);
+      using EBIG = decltype(ebig);
+      std::vector<typename E64::value> m64;
+      elimination_result<typename E64::value> s64;
+      const bool have64 = image.template load<E64, ring_64>(m64);
+      if (have64 && eliminate<E64>(m64, image.rows(), image.cols(), pivot_cols, jordan, s64)) {
+        return finish(ring_64{}, E64{}, image, m64, s64);
+      }
+      std::vector<typename E128::value> m128;
+      elimination_result<typename E128::value> s128;
+      bool have128 = true;
+      if (have64) {
+        widen(m64, s64, m128, s128);
+      } else {
+        have128 = image.template load<E128, ring_128>(m128);
+      }
+      if (have128 && eliminate<E128>(m128, image.rows(), image.cols(), pivot_cols, jordan, s128)) {
+        return finish(ring_128{}, E128{}, image, m128, s128);
+      }
+      std::vector<typename EBIG::value> mbig;
+      elimination_result<typename EBIG::value> sbig;
+      if (have128) {
+        widen(m128, s128, mbig, sbig);
+      } else if (!image.template load<EBIG, ring_big>(mbig)) {
+        return std::move(fallback);
+      }
+      if (eliminate<EBIG>(mbig, image.rows(), image.cols(), pivot_cols, jordan, sbig)) {
+        return finish(ring_big{}, EBIG{}, image, mbig, sbig);
+      }
+      return std::move(fallback);
     };
-    T result = std::move(fallback);
     if (image.complex()) {
-      if (attempt(ring_64{}, gaussian<ring_64>{}, result) ||
-          attempt(ring_128{}, gaussian<ring_128>{}, result) ||
-          attempt(ring_big{}, gaussian<ring_big>{}, result)) {
-        return result;
-      }
-    } else {
-      if (attempt(ring_64{}, ring_64{}, result) || attempt(ring_128{}, ring_128{}, result) ||
-          attempt(ring_big{}, ring_big{}, result)) {
-        return result;
-      }
+      return tiers(gaussian<ring_64>{}, gaussian<ring_128>{}, gaussian<ring_big>{});
     }
-    return result;
+    return tiers(ring_64{}, ring_128{}, ring_big{});
   } catch (...) {
     return fallback;  // no memory for the work
   }

@@ -235,15 +235,19 @@ struct gaussian {
   static value zero() { return {R::zero(), R::zero()}; }
 };
 
-// What the elimination leaves: rank, the column of each pivot row, the last
-// pivot (every pivot of a Gauss-Jordan run equals it, so the reduced row
-// echelon form is the matrix divided by it) and the parity of the row swaps.
+// What the elimination leaves, or where an interrupted run stands: the
+// steps done (the rank, once finished), the column of each pivot row, the
+// last pivot (every pivot of a Gauss-Jordan run equals it at the end, so the
+// reduced row echelon form is the matrix divided by it), the parity of the
+// row swaps, and the column and next row of a step under way.
 template <class V>
 struct elimination_result {
   long long rank = 0;
   std::vector<long long> pivot_cols;
   V den;
   bool odd_swaps = false;
+  long long column = 0;
+  long long next_row = -1;  // -1: no step under way at `column`
 };
 
 // Fraction-free elimination of the rows x cols matrix m (row-major), with
@@ -253,8 +257,12 @@ struct elimination_result {
 //   m[i][j] <- (pivot m[i][j] - m[i][c] m[r][j]) / previous pivot,
 // an exact division by Sylvester's identity: every entry is then a minor of
 // the matrix. The first nonzero entry of a column is the pivot; any nonzero
-// one would do, and the first keeps the row order of the input. Returns
-// false where a value leaves the ring's width.
+// one would do, and the first keeps the row order of the input.
+//
+// Starts where `out` stands (a fresh result: from the beginning). Returns
+// false where a value leaves the ring's width, with m and out where they
+// stood before the row that failed: a wider ring takes them over and goes
+// on from there, so no step is done twice.
 template <class R>
 bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols,
                long long pivot_cols, bool jordan, elimination_result<typename R::value>& out) {
@@ -262,46 +270,80 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
   const auto at = [&](long long i, long long j) -> value& {
     return m[static_cast<std::size_t>(i * cols + j)];
   };
-  value den = R::one();
-  long long r = 0;
-  out.pivot_cols.clear();
-  out.pivot_cols.reserve(static_cast<std::size_t>(rows < pivot_cols ? rows : pivot_cols));
-  out.odd_swaps = false;
-  for (long long c = 0; c < pivot_cols && r < rows; ++c) {
-    long long p = r;
-    while (p < rows && R::is_zero(at(p, c))) ++p;
-    if (p == rows) continue;
-    if (p != r) {
-      for (long long j = 0; j < cols; ++j) {
-        const value t = at(p, j);
-        at(p, j) = at(r, j);
-        at(r, j) = t;
+  std::vector<value> row(static_cast<std::size_t>(cols));
+  if (out.rank == 0 && out.next_row < 0 && out.column == 0) {
+    out.den = R::one();
+    out.pivot_cols.clear();
+    out.pivot_cols.reserve(static_cast<std::size_t>(rows < pivot_cols ? rows : pivot_cols));
+    out.odd_swaps = false;
+  }
+  long long& r = out.rank;
+  for (long long& c = out.column; c < pivot_cols && r < rows; ++c) {
+    if (out.next_row < 0) {
+      long long p = r;
+      while (p < rows && R::is_zero(at(p, c))) ++p;
+      if (p == rows) continue;
+      if (p != r) {
+        for (long long j = 0; j < cols; ++j) {
+          const value t = at(p, j);
+          at(p, j) = at(r, j);
+          at(r, j) = t;
+        }
+        out.odd_swaps = !out.odd_swaps;
       }
-      out.odd_swaps = !out.odd_swaps;
+      out.next_row = jordan ? 0 : r + 1;
     }
     const value pivot = at(r, c);
-    const typename R::divider by_den = R::make_divider(den);
-    for (long long i = jordan ? 0 : r + 1; i < rows; ++i) {
+    const typename R::divider by_den = R::make_divider(out.den);
+    // Columns before c are zero in the rows below r; above it they hold
+    // entries of free columns, which are rescaled too.
+    const long long first = jordan ? 0 : c + 1;
+    for (long long& i = out.next_row; i < rows; ++i) {
       if (i == r) continue;
       const value factor = at(i, c);
-      // Columns before c are zero in the rows below r; above it they hold
-      // entries of free columns, which are rescaled too.
-      for (long long j = jordan ? 0 : c + 1; j < cols; ++j) {
+      for (long long j = first; j < cols; ++j) {
         value left, right, difference;
         if (!R::mul(pivot, at(i, j), left) || !R::mul(factor, at(r, j), right) ||
-            !R::sub(left, right, difference) || !R::divexact(difference, by_den, at(i, j))) {
-          return false;
+            !R::sub(left, right, difference) ||
+            !R::divexact(difference, by_den, row[static_cast<std::size_t>(j)])) {
+          return false;  // row i untouched: the step goes on from it
         }
       }
+      for (long long j = first; j < cols; ++j) at(i, j) = row[static_cast<std::size_t>(j)];
       if (!jordan) at(i, c) = R::zero();
     }
+    out.next_row = -1;
     out.pivot_cols.push_back(c);
-    den = pivot;
+    out.den = pivot;
     ++r;
   }
-  out.rank = r;
-  out.den = den;
   return true;
+}
+
+// The same value in the next wider ring.
+inline void widen(long long v, int128& out) { out = v; }
+inline void widen(int128 v, big_int& out) { out = ring_128::to_big(v); }
+inline void widen(const gaussian<ring_64>::value& v, gaussian<ring_128>::value& out) {
+  widen(v.re, out.re);
+  widen(v.im, out.im);
+}
+inline void widen(const gaussian<ring_128>::value& v, gaussian<ring_big>::value& out) {
+  widen(v.re, out.re);
+  widen(v.im, out.im);
+}
+
+// An interrupted elimination, matrix and state, in the next wider ring.
+template <class From, class To>
+void widen(const std::vector<From>& m, const elimination_result<From>& s, std::vector<To>& wide_m,
+           elimination_result<To>& wide_s) {
+  wide_m.resize(m.size());
+  for (std::size_t k = 0; k < m.size(); ++k) widen(m[k], wide_m[k]);
+  wide_s.rank = s.rank;
+  wide_s.pivot_cols = s.pivot_cols;
+  widen(s.den, wide_s.den);
+  wide_s.odd_swaps = s.odd_swaps;
+  wide_s.column = s.column;
+  wide_s.next_row = s.next_row;
 }
 
 // num / den as a fraction, den nonzero; 1/0 where it has no 64-bit pair.
