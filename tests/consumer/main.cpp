@@ -1,4 +1,4 @@
-#include <exact_linalg/matrices/matrix.hpp>
+#include <exact_linalg/algebra/algebra.hpp>
 #include <iostream>
 #include <sstream>
 
@@ -12,5 +12,8 @@ int main() {
   std::ostringstream out;
   out << m;
   std::cout << out.str() << '\n';
-  return out.str() == "| (1/2) | -i |" ? 0 : 1;
+  const matrix_result inverse_of_two = inverse(identity(2) * cnumber(2, 0));
+  const bool algebra_works = inverse_of_two.status == outcome::exact &&
+                             inverse_of_two.value.get_entry(1, 1) == fraction(1, 2);
+  return out.str() == "| (1/2) | -i |" && algebra_works ? 0 : 1;
 }
