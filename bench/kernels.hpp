@@ -56,6 +56,7 @@ inline int main(int argc, char** argv) {
     return 1;
   }
   for (const kernel& k : kernels()) {
+    k.pass();  // makes any lazily made inputs before anything is timed
     benchmark::RegisterBenchmark(k.name.c_str(), [&k](benchmark::State& state) {
       for (auto _ : state) k.pass();
       state.SetItemsProcessed(state.iterations() * k.items);
