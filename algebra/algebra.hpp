@@ -42,20 +42,18 @@ struct matrix_result {
 
 namespace exact_linalg::detail {
 
-// The entries of m, row-major, when every one is a real whole number.
-inline bool whole_entries(const matrix& m, std::vector<long long>& out) {
-  try {
-    out.resize(static_cast<std::size_t>(m.get_num_rows() * m.get_num_cols()));
-  } catch (...) {
-    return false;
-  }
+// The entries of m, row-major, into out when every one is a real whole
+// number, with the largest magnitude among them.
+inline bool whole_entries(const matrix& m, long long* out, std::uint64_t& largest) {
+  largest = 0;
   for (long long i = 0; i < m.get_num_rows(); ++i) {
     for (long long j = 0; j < m.get_num_cols(); ++j) {
       const cnumber z = m.get_entry(i, j);
       const fraction re = z.get_r();
       if (!(z.get_i() == 0) || fraction_parts::den(re) != 1) return false;
-      out[static_cast<std::size_t>(i * m.get_num_cols() + j)] =
-          with_sign(fraction_parts::negative(re), fraction_parts::num(re));
+      const std::uint64_t num = fraction_parts::num(re);
+      largest = num > largest ? num : largest;
+      *out++ = with_sign(fraction_parts::negative(re), num);
     }
   }
   return true;
@@ -400,19 +398,47 @@ inline matrix operator*(const matrix& a, const matrix& b) {
         inner, [&](long long k) { return a.get_entry(i, k); },
         [&](long long k) { return b.get_entry(k, j); });
   };
-  // Real whole entries, the common case: 128-bit sums of 64-bit products.
-  std::vector<long long> left;
-  std::vector<long long> right;
-  if (detail::whole_entries(a, left) && detail::whole_entries(b, right)) {
-    const long long cols = b.get_num_cols();
-    for (long long i = 0; i < p.get_num_rows(); ++i) {
+  // Real whole entries, the common case: 64-bit sums where the largest
+  // entries bound them, else 128-bit sums of 64-bit products.
+  const long long rows = p.get_num_rows();  // 0 if it found no memory
+  const long long cols = b.get_num_cols();
+  const auto left_size = static_cast<std::size_t>(a.get_num_rows() * inner);
+  const auto size = left_size + static_cast<std::size_t>(inner * cols);
+  long long on_stack[512];
+  std::vector<long long> on_heap;
+  long long* left = on_stack;
+  if (size > sizeof on_stack / sizeof on_stack[0]) {
+    try {
+      on_heap.resize(size);
+      left = on_heap.data();
+    } catch (...) {
+      left = nullptr;  // no room for the copies: every entry the general way
+    }
+  }
+  std::uint64_t left_largest = 0;
+  std::uint64_t right_largest = 0;
+  if (left != nullptr && detail::whole_entries(a, left, left_largest) &&
+      detail::whole_entries(b, left + left_size, right_largest)) {
+    const long long* right = left + left_size;
+    const detail::uint128 largest_product =
+        static_cast<detail::uint128>(left_largest) * right_largest;
+    if (inner == 0 || largest_product <= static_cast<std::uint64_t>(LLONG_MAX / inner)) {
+      for (long long i = 0; i < rows; ++i) {
+        for (long long j = 0; j < cols; ++j) {
+          long long sum = 0;
+          for (long long k = 0; k < inner; ++k) sum += left[i * inner + k] * right[k * cols + j];
+          p.set_entry(i, j, cnumber(fraction(sum), fraction()));
+        }
+      }
+      return p;
+    }
+    for (long long i = 0; i < rows; ++i) {
       for (long long j = 0; j < cols; ++j) {
         detail::int128 sum = 0;
         bool fits = true;
         for (long long k = 0; k < inner && fits; ++k) {
           const detail::int128 product =
-              static_cast<detail::int128>(left[static_cast<std::size_t>(i * inner + k)]) *
-              right[static_cast<std::size_t>(k * cols + j)];
+              static_cast<detail::int128>(left[i * inner + k]) * right[k * cols + j];
           fits = !__builtin_add_overflow(sum, product, &sum);
         }
         if (fits && sum >= LLONG_MIN && sum <= LLONG_MAX) {

@@ -267,7 +267,7 @@ TEST_F(RandomMatrices, ProductsAgreeWithGmp) {
     const long long r = 1 + static_cast<long long>(rng() % 5);
     const long long inner = 1 + static_cast<long long>(rng() % 5);
     const long long c = 1 + static_cast<long long>(rng() % 5);
-    const kind k = t % 2 ? kind::gaussian : kind::wide;
+    const kind k = t % 3 == 0 ? kind::gaussian : t % 3 == 1 ? kind::wide : kind::integer99;
     const matrix a = make(r, inner, k, r), b = make(inner, c, k, inner);
     const grid ea = exact_of(a), eb = exact_of(b);
     const matrix p = a * b;

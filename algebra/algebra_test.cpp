@@ -135,6 +135,13 @@ TEST(Algebra, ProductsSumsAndTransposes) {
   const matrix row = parse("| 9223372036854775807 | 9223372036854775807 | 1 |");
   const matrix column = parse("| 1 |\n| 1 |\n| -9223372036854775807 |");
   EXPECT_EQ(row * column, parse("| 9223372036854775807 |"));
+  // Whole products at the edge of 64-bit sums: 2^63 has no pair, -2^63 has.
+  const matrix halves = parse("| 4611686018427387904 | 4611686018427387904 |");
+  const matrix ones = parse("| 1 |\n| 1 |");
+  EXPECT_FALSE((halves * ones).get_entry(0, 0).get_r().has_value());
+  EXPECT_EQ((halves * (ones * cnumber(-1, 0))), parse("| -9223372036854775808 |"));
+  const matrix near_root = parse("| 3037000499 | 3037000499 |");
+  EXPECT_EQ(near_root * parse("| 3037000499 |\n| -3037000498 |"), parse("| 3037000499 |"));
 }
 
 TEST(Algebra, CopiesOwnTheirRows) {
