@@ -59,6 +59,43 @@ inline bool whole_entries(const matrix& m, long long* out, std::uint64_t& larges
   return true;
 }
 
+// The determinant of a square matrix of at most 4 x 4 real whole entries
+// small enough that cofactor expansion stays within 128 bits (below 2^63
+// for 2 x 2, 2^41 for 3 x 3, 2^30 for 4 x 4), into out when it fits 64 bits.
+inline bool small_whole_determinant(const matrix& m, long long& out) {
+  const long long n = m.get_num_rows();
+  if (n < 1 || n > 4 || m.get_num_cols() != n) return false;
+  long long e[16];
+  std::uint64_t largest = 0;
+  if (!whole_entries(m, e, largest)) return false;
+  constexpr std::uint64_t bound[] = {0, ~std::uint64_t{0}, std::uint64_t{1} << 63,
+                                     std::uint64_t{1} << 41, std::uint64_t{1} << 30};
+  if (largest >= bound[n]) return false;
+  const auto x = [&e, n](int i, int j) { return static_cast<int128>(e[i * n + j]); };
+  int128 d = 0;
+  if (n == 1) {
+    d = x(0, 0);
+  } else if (n == 2) {
+    d = x(0, 0) * x(1, 1) - x(0, 1) * x(1, 0);
+  } else if (n == 3) {
+    d = x(0, 0) * (x(1, 1) * x(2, 2) - x(1, 2) * x(2, 1)) -
+        x(0, 1) * (x(1, 0) * x(2, 2) - x(1, 2) * x(2, 0)) +
+        x(0, 2) * (x(1, 0) * x(2, 1) - x(1, 1) * x(2, 0));
+  } else {
+    // Laplace along the first two rows: their 2 x 2 minors times the
+    // complementary minors of the last two.
+    const auto minor = [&x](int r, int a, int b) {
+      return x(r, a) * x(r + 1, b) - x(r, b) * x(r + 1, a);
+    };
+    d = minor(0, 0, 1) * minor(2, 2, 3) - minor(0, 0, 2) * minor(2, 1, 3) +
+        minor(0, 0, 3) * minor(2, 1, 2) + minor(0, 1, 2) * minor(2, 0, 3) -
+        minor(0, 1, 3) * minor(2, 0, 2) + minor(0, 2, 3) * minor(2, 0, 1);
+  }
+  if (d < LLONG_MIN || d > LLONG_MAX) return false;
+  out = static_cast<long long>(d);
+  return true;
+}
+
 // The matrix [a | b] (b may be null) as rows of whole numbers: each row
 // multiplied by the least common multiple of its parts' denominators, which
 // changes neither the reduced echelon form nor the solutions, and divides
@@ -498,6 +535,8 @@ inline cnumber determinant(const matrix& a) {
   const long long n = a.get_num_rows();
   if (n != a.get_num_cols()) return unknown;
   if (n == 0) return cnumber(1, 0);
+  long long small = 0;
+  if (detail::small_whole_determinant(a, small)) return cnumber(fraction(small), fraction());
   const auto finish = [n](auto ring, auto element, const detail::integer_image& image,
                           const auto& m, const auto& out) {
     (void)m;

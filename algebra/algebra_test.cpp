@@ -108,6 +108,29 @@ TEST(Algebra, DeterminantTraceAndRankEdges) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.got, c.expected);
   }
+  // | x-1 x-2 |
+  // | x-2 x-3 | (then 1s on the diagonal) has det -1 whatever x is; x at
+  // and just past the largest entries small matrices expand by cofactors.
+  const struct {
+    long long n;
+    long long x;
+  } near_squares[] = {{2, LLONG_MAX}, {3, 1LL << 41}, {3, (1LL << 41) + 1},
+                      {4, 1LL << 30}, {4, (1LL << 30) + 1}, {5, 1LL << 40}};
+  for (const auto& c : near_squares) {
+    SCOPED_TRACE(c.n);
+    SCOPED_TRACE(c.x);
+    matrix m = identity(c.n);
+    m.set_entry(0, 0, cnumber(c.x - 1, 0));
+    m.set_entry(0, 1, cnumber(c.x - 2, 0));
+    m.set_entry(1, 0, cnumber(c.x - 2, 0));
+    m.set_entry(1, 1, cnumber(c.x - 3, 0));
+    EXPECT_EQ(determinant(m), cnumber(-1, 0));
+    m.set_entry(c.n - 1, c.n - 1, cnumber(c.x - 1, 0));
+    // n = 2: 2x - 3, past 64 bits.
+    EXPECT_EQ(determinant(m), c.n == 2 ? cnumber(none, 0) : cnumber(1 - c.x, 0));
+  }
+  matrix wide = identity(4) * cnumber(1 << 29, 0);  // det 2^116
+  EXPECT_EQ(determinant(wide), cnumber(none, 0));
   EXPECT_EQ(rank(matrix(0, 3)), 0);
   EXPECT_EQ(rank(matrix(3, 0)), 0);
   EXPECT_EQ(rank(parse("| 1 | 2 |\n| 2 | 4 |")), 1);
