@@ -18,6 +18,9 @@ struct big_int {
   int size = 0;  // limbs in use; limb[size - 1] != 0
   std::uint64_t limb[capacity];
 
+  // Limbs past size are never read: a vector of big_int need not zero them.
+  big_int() {}  // NOLINT(modernize-use-equals-default): = default would zero-fill them
+
   static big_int of(bool negative, uint128 m) {
     big_int b;
     b.limb[0] = static_cast<std::uint64_t>(m);
