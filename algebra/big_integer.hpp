@@ -7,6 +7,7 @@
 #define EXACT_LINALG_ALGEBRA_BIG_INTEGER_HPP
 
 #include <cstdint>
+#include <cstring>
 
 #include "../fractions/integer.hpp"
 
@@ -18,8 +19,18 @@ struct big_int {
   int size = 0;  // limbs in use; limb[size - 1] != 0
   std::uint64_t limb[capacity];
 
-  // Limbs past size are never read: a vector of big_int need not zero them.
+  // Limbs past size are never read: a vector of big_int need not zero them,
+  // and a copy takes only the limbs in use.
   big_int() {}  // NOLINT(modernize-use-equals-default): = default would zero-fill them
+  big_int(const big_int& other) : negative(other.negative), size(other.size) {
+    std::memcpy(limb, other.limb, sizeof(std::uint64_t) * static_cast<std::size_t>(size));
+  }
+  big_int& operator=(const big_int& other) {
+    negative = other.negative;
+    size = other.size;
+    std::memmove(limb, other.limb, sizeof(std::uint64_t) * static_cast<std::size_t>(size));
+    return *this;
+  }
 
   static big_int of(bool negative, uint128 m) {
     big_int b;
