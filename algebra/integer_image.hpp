@@ -1,0 +1,343 @@
+// The matrix side of the fraction-free elimination: reading a matrix's
+// entries as whole numbers (each row times the least common multiple of its
+// denominators), running the elimination in the narrowest ring that holds
+// it and widening where it does not, and turning its integers back into
+// entries. Small whole determinants and products skip the elimination.
+#ifndef EXACT_LINALG_ALGEBRA_INTEGER_IMAGE_HPP
+#define EXACT_LINALG_ALGEBRA_INTEGER_IMAGE_HPP
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../fractions/integer.hpp"
+#include "../matrices/matrix.hpp"
+#include "elimination.hpp"
+
+namespace exact_linalg::detail {
+
+// The entries of m, row-major, into out when every one is a real whole
+// number, with the largest magnitude among them.
+inline bool whole_entries(const matrix& m, long long* out, std::uint64_t& largest) {
+  largest = 0;
+  for (long long i = 0; i < m.get_num_rows(); ++i) {
+    for (long long j = 0; j < m.get_num_cols(); ++j) {
+      const cnumber z = m.get_entry(i, j);
+      const fraction re = z.get_r();
+      if (!(z.get_i() == 0) || fraction_parts::den(re) != 1) return false;
+      const std::uint64_t num = fraction_parts::num(re);
+      largest = num > largest ? num : largest;
+      *out++ = with_sign(fraction_parts::negative(re), num);
+    }
+  }
+  return true;
+}
+
+// The determinant of a square matrix of at most 4 x 4 real whole entries
+// small enough that cofactor expansion stays within 128 bits (below 2^63
+// for 2 x 2, 2^41 for 3 x 3, 2^30 for 4 x 4), into out when it fits 64 bits.
+inline bool small_whole_determinant(const matrix& m, long long& out) {
+  const long long n = m.get_num_rows();
+  if (n < 1 || n > 4 || m.get_num_cols() != n) return false;
+  long long e[16];
+  std::uint64_t largest = 0;
+  if (!whole_entries(m, e, largest)) return false;
+  constexpr std::uint64_t bound[] = {0, ~std::uint64_t{0}, std::uint64_t{1} << 63,
+                                     std::uint64_t{1} << 41, std::uint64_t{1} << 30};
+  if (largest >= bound[n]) return false;
+  const auto x = [&e, n](int i, int j) { return static_cast<int128>(e[i * n + j]); };
+  int128 d = 0;
+  if (n == 1) {
+    d = x(0, 0);
+  } else if (n == 2) {
+    d = x(0, 0) * x(1, 1) - x(0, 1) * x(1, 0);
+  } else if (n == 3) {
+    d = x(0, 0) * (x(1, 1) * x(2, 2) - x(1, 2) * x(2, 1)) -
+        x(0, 1) * (x(1, 0) * x(2, 2) - x(1, 2) * x(2, 0)) +
+        x(0, 2) * (x(1, 0) * x(2, 1) - x(1, 1) * x(2, 0));
+  } else {
+    // Laplace along the first two rows: their 2 x 2 minors times the
+    // complementary minors of the last two.
+    const auto minor = [&x](int r, int a, int b) {
+      return x(r, a) * x(r + 1, b) - x(r, b) * x(r + 1, a);
+    };
+    d = minor(0, 0, 1) * minor(2, 2, 3) - minor(0, 0, 2) * minor(2, 1, 3) +
+        minor(0, 0, 3) * minor(2, 1, 2) + minor(0, 1, 2) * minor(2, 0, 3) -
+        minor(0, 1, 3) * minor(2, 0, 2) + minor(0, 2, 3) * minor(2, 0, 1);
+  }
+  if (d < LLONG_MIN || d > LLONG_MAX) return false;
+  out = static_cast<long long>(d);
+  return true;
+}
+
+// The matrix [a | b] (b may be null) as rows of whole numbers: each row
+// multiplied by the least common multiple of its parts' denominators, which
+// changes neither the reduced echelon form nor the solutions, and divides
+// the determinant by the product of those multiples.
+class integer_image {
+ public:
+  integer_image(const matrix& a, const matrix* b)
+      : a_(a),
+        b_(b),
+        rows_(a.get_num_rows()),
+        cols_(a.get_num_cols() + (b ? b->get_num_cols() : 0)) {}
+
+  long long rows() const { return rows_; }
+  long long cols() const { return cols_; }
+  bool complex() const { return complex_; }
+
+  cnumber entry(long long i, long long j) const {
+    const long long ac = a_.get_num_cols();
+    return j < ac ? a_.get_entry(i, j) : b_->get_entry(i, j - ac);
+  }
+
+  // Looks at every entry: false for a 1/0 entry. The rows' multiples are
+  // worked out only where some part is not whole.
+  bool prepare() {
+    all_whole_ = true;
+    for (long long i = 0; i < rows_; ++i) {
+      for (long long j = 0; j < cols_; ++j) {
+        const cnumber z = entry(i, j);
+        if (!z.has_value()) return false;
+        if (!(z.get_i() == 0)) complex_ = true;
+        all_whole_ = all_whole_ && fraction_parts::den(z.get_r()) == 1 &&
+                     fraction_parts::den(z.get_i()) == 1;
+      }
+    }
+    if (all_whole_) return true;
+    scales_.assign(static_cast<std::size_t>(rows_), 1);
+    scales_fit_.assign(static_cast<std::size_t>(rows_), true);
+    for (long long i = 0; i < rows_; ++i) {
+      uint128 scale = 1;
+      bool fits = true;
+      for (long long j = 0; j < cols_ && fits; ++j) {
+        const cnumber z = entry(i, j);
+        for (const fraction& q : {z.get_r(), z.get_i()}) {
+          const std::uint64_t d = fraction_parts::den(q);
+          if (d == 1 || !fits) continue;
+          const uint128 step = d / gcd_128(scale, d);
+          if (scale > ~uint128{0} / step) {
+            fits = false;
+          } else {
+            scale *= step;
+          }
+        }
+      }
+      scales_[static_cast<std::size_t>(i)] = scale;
+      scales_fit_[static_cast<std::size_t>(i)] = fits;
+    }
+    return true;
+  }
+
+  // The row's multiple, exactly; false where it leaves the capacity.
+  bool scale(long long i, big_int& out) const {
+    if (all_whole_) {
+      out = big_int::of(false, 1);
+      return true;
+    }
+    if (scales_fit_[static_cast<std::size_t>(i)]) {
+      out = big_int::of(false, scales_[static_cast<std::size_t>(i)]);
+      return true;
+    }
+    big_int l = big_int::of(false, 1);
+    for (long long j = 0; j < cols_; ++j) {
+      const cnumber z = entry(i, j);
+      for (const fraction& q : {z.get_r(), z.get_i()}) {
+        // l <- l * d / gcd(l, d).
+        const std::uint64_t d = fraction_parts::den(q);
+        const std::uint64_t g = gcd(remainder_by(l, d), d);
+        if (!multiply_signed(l, big_int::of(false, d / g), l)) return false;
+      }
+    }
+    out = l;
+    return true;
+  }
+
+  // Whether every row's multiple is 1.
+  bool unscaled() const { return all_whole_; }
+
+  // A part of entry (i, j), times its row's multiple, in the ring R; false
+  // where it leaves R's width.
+  template <class R>
+  bool part(long long i, const fraction& q, typename R::value& out) const {
+    const bool negative = fraction_parts::negative(q);
+    const std::uint64_t num = fraction_parts::num(q);
+    if (all_whole_) return R::from(negative ? -static_cast<int128>(num) : num, out);
+    if (scales_fit_[static_cast<std::size_t>(i)]) {
+      const uint128 factor = scales_[static_cast<std::size_t>(i)] / fraction_parts::den(q);
+      if (num == 0 || factor <= (uint128{1} << 127) / num) {
+        const uint128 m = factor * num;
+        if (m < uint128{1} << 127) {
+          return R::from(negative ? -static_cast<int128>(m) : static_cast<int128>(m), out);
+        }
+      }
+    }
+    if constexpr (std::is_same_v<R, ring_big>) {
+      big_int l;
+      big_int factor;
+      if (!scale(i, l) || !divide_exactly(l, big_int::of(false, fraction_parts::den(q)), factor)) {
+        return false;
+      }
+      return multiply_signed(factor, big_int::of(negative, num), out);
+    } else {
+      return false;
+    }
+  }
+
+  // Every entry in the ring (real or Gaussian over R), row-major.
+  template <class E, class R>
+  bool load(std::vector<typename E::value>& out) const {
+    out.resize(static_cast<std::size_t>(rows_ * cols_));
+    for (long long i = 0; i < rows_; ++i) {
+      for (long long j = 0; j < cols_; ++j) {
+        const cnumber z = entry(i, j);
+        auto& v = out[static_cast<std::size_t>(i * cols_ + j)];
+        if constexpr (std::is_same_v<E, R>) {
+          if (!part<R>(i, z.get_r(), v)) return false;
+        } else {
+          if (!part<R>(i, z.get_r(), v.re) || !part<R>(i, z.get_i(), v.im)) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  const matrix& a_;
+  const matrix* b_;
+  long long rows_;
+  long long cols_;
+  bool complex_ = false;
+  bool all_whole_ = true;
+  std::vector<uint128> scales_;
+  std::vector<bool> scales_fit_;
+};
+
+// x / den as a cnumber, in the real ring R or the Gaussian one over it.
+template <class R>
+cnumber quotient_of(const typename R::value& x, const typename R::value& den) {
+  if constexpr (std::is_same_v<R, ring_64>) {
+    return cnumber(fraction(x, den), fraction());
+  } else {
+    return cnumber(ratio_of_big(R::to_big(x), R::to_big(den)), fraction());
+  }
+}
+template <class R>
+cnumber quotient_of(const typename gaussian<R>::value& x, const typename gaussian<R>::value& den) {
+  if (R::is_zero(den.im)) {
+    const big_int d = R::to_big(den.re);
+    return cnumber(ratio_of_big(R::to_big(x.re), d), ratio_of_big(R::to_big(x.im), d));
+  }
+  // x conj(den) / |den|^2, in 2048 bits.
+  using big = gaussian<ring_big>;
+  const big::value bx{R::to_big(x.re), R::to_big(x.im)};
+  big::value conj{R::to_big(den.re), R::to_big(den.im)};
+  conj.im.negative = !conj.im.negative && !conj.im.is_zero();
+  big::value t;
+  big_int p, q, n;
+  if (!big::mul(bx, conj, t) || !ring_big::mul(conj.re, conj.re, p) ||
+      !ring_big::mul(conj.im, conj.im, q) || !ring_big::add(p, q, n)) {
+    return cnumber(fraction(1, 0), fraction(1, 0));
+  }
+  return cnumber(ratio_of_big(t.re, n), ratio_of_big(t.im, n));
+}
+
+// Runs the elimination of [a | b] in the narrowest ring that holds it and
+// hands the ring, the eliminated entries and the result to finish, which
+// returns a T. Gives fallback where a has a 1/0 entry, the work outgrows
+// 2048 bits, or the heap has no room.
+template <class T, class Finish>
+T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool jordan,
+                   Finish&& finish, T fallback) {
+  try {
+    integer_image image(a, b);
+    if (!image.prepare()) return fallback;
+    // In 64 bits, else in 128 going on from where 64 stopped, else in 2304
+    // going on from there; a ring whose load does not fit starts afresh.
+    const auto tiers = [&](auto e64, auto e128, auto ebig) -> T {
+      using E64 = decltype(e64);
+      using E128 = decltype(e128);
+      using EBIG = decltype(ebig);
+      std::vector<typename E64::value> m64;
+      elimination_result<typename E64::value> s64;
+      const bool have64 = image.template load<E64, ring_64>(m64);
+      if (have64 && eliminate<E64>(m64, image.rows(), image.cols(), pivot_cols, jordan, s64)) {
+        return finish(ring_64{}, E64{}, image, m64, s64);
+      }
+      std::vector<typename E128::value> m128;
+      elimination_result<typename E128::value> s128;
+      bool have128 = true;
+      if (have64) {
+        widen(m64, s64, m128, s128);
+      } else {
+        have128 = image.template load<E128, ring_128>(m128);
+      }
+      if (have128 && eliminate<E128>(m128, image.rows(), image.cols(), pivot_cols, jordan, s128)) {
+        return finish(ring_128{}, E128{}, image, m128, s128);
+      }
+      std::vector<typename EBIG::value> mbig;
+      elimination_result<typename EBIG::value> sbig;
+      if (have128) {
+        widen(m128, s128, mbig, sbig);
+      } else if (!image.template load<EBIG, ring_big>(mbig)) {
+        return std::move(fallback);
+      }
+      if (eliminate<EBIG>(mbig, image.rows(), image.cols(), pivot_cols, jordan, sbig)) {
+        return finish(ring_big{}, EBIG{}, image, mbig, sbig);
+      }
+      return std::move(fallback);
+    };
+    if (image.complex()) {
+      return tiers(gaussian<ring_64>{}, gaussian<ring_128>{}, gaussian<ring_big>{});
+    }
+    return tiers(ring_64{}, ring_128{}, ring_big{});
+  } catch (...) {
+    return fallback;  // no memory for the work
+  }
+}
+
+// x / den for an eliminated entry, in the ring E the elimination used (R
+// or the Gaussian integers over it).
+template <class R, class E>
+cnumber entry_over(const typename E::value& x, const typename E::value& den) {
+  return quotient_of<R>(x, den);
+}
+
+// The solution of the eliminated [a | b] (b_cols columns from column
+// a_cols) in which every free variable is 0; false where an entry has no
+// 64-bit pair.
+template <class R, class E>
+bool fill_solution(const std::vector<typename E::value>& m, long long cols, long long a_cols,
+                   long long b_cols, const elimination_result<typename E::value>& out, matrix& x) {
+  for (long long k = 0; k < out.rank; ++k) {
+    const long long row = out.pivot_cols[static_cast<std::size_t>(k)];
+    for (long long j = 0; j < b_cols; ++j) {
+      const cnumber v =
+          entry_over<R, E>(m[static_cast<std::size_t>(k * cols + a_cols + j)], out.den);
+      if (!v.has_value()) return false;
+      x.set_entry(row, j, v);
+    }
+  }
+  return true;
+}
+
+// Whether the rows below the rank hold a nonzero entry in columns from
+// first on: then [a | b] has no solution.
+template <class E>
+bool has_nonzero_beyond_rank(const std::vector<typename E::value>& m, long long rows,
+                             long long cols, long long first, long long rank) {
+  for (long long i = rank; i < rows; ++i) {
+    for (long long j = first; j < cols; ++j) {
+      if (!E::is_zero(m[static_cast<std::size_t>(i * cols + j)])) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_INTEGER_IMAGE_HPP
