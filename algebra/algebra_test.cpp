@@ -114,7 +114,7 @@ TEST(Algebra, DeterminantTraceAndRankEdges) {
   const struct {
     long long n;
     long long x;
-  } near_squares[] = {{2, LLONG_MAX}, {3, 1LL << 41}, {3, (1LL << 41) + 1},
+  } near_squares[] = {{2, LLONG_MAX}, {3, 1LL << 41},       {3, (1LL << 41) + 1},
                       {4, 1LL << 30}, {4, (1LL << 30) + 1}, {5, 1LL << 40}};
   for (const auto& c : near_squares) {
     SCOPED_TRACE(c.n);
