@@ -119,8 +119,9 @@ inline matrix operator*(const matrix& a, const matrix& b) {
   const long long rows = p.get_num_rows();  // 0 if it found no memory
   const long long cols = b.get_num_cols();
   const auto left_size = static_cast<std::size_t>(a.get_num_rows() * inner);
-  const auto size = left_size + static_cast<std::size_t>(inner * cols);
-  long long on_stack[512];
+  const auto right_size = static_cast<std::size_t>(inner * cols);
+  const auto size = left_size + 2 * right_size;  // b's entries, then its columns
+  long long on_stack[1024];
   std::vector<long long> on_heap;
   long long* left = on_stack;
   if (size > sizeof on_stack / sizeof on_stack[0]) {
@@ -139,10 +140,27 @@ inline matrix operator*(const matrix& a, const matrix& b) {
     const detail::uint128 largest_product =
         static_cast<detail::uint128>(left_largest) * right_largest;
     if (inner == 0 || largest_product <= static_cast<std::uint64_t>(LLONG_MAX / inner)) {
+      // b's columns side by side, so that each entry is the inner product
+      // of two runs in memory.
+      long long* columns = left + left_size + right_size;
+      for (long long k = 0; k < inner; ++k) {
+        for (long long j = 0; j < cols; ++j) columns[j * inner + k] = right[k * cols + j];
+      }
       for (long long i = 0; i < rows; ++i) {
+        const long long* x = left + i * inner;
         for (long long j = 0; j < cols; ++j) {
-          long long sum = 0;
-          for (long long k = 0; k < inner; ++k) sum += left[i * inner + k] * right[k * cols + j];
+          const long long* y = columns + j * inner;
+          // Four partial sums, each bounded as the whole sum is.
+          long long sums[4] = {0, 0, 0, 0};
+          long long k = 0;
+          for (; k + 4 <= inner; k += 4) {
+            sums[0] += x[k] * y[k];
+            sums[1] += x[k + 1] * y[k + 1];
+            sums[2] += x[k + 2] * y[k + 2];
+            sums[3] += x[k + 3] * y[k + 3];
+          }
+          for (; k < inner; ++k) sums[0] += x[k] * y[k];
+          const long long sum = sums[0] + sums[1] + sums[2] + sums[3];
           p.set_entry(i, j, cnumber(fraction(sum), fraction()));
         }
       }

@@ -186,6 +186,12 @@ TEST(Algebra, ShortRowsReadAsZerosAndNothingBreaks) {
   EXPECT_EQ(rank(a), 2);
   EXPECT_EQ(inverse(a).status, outcome::exact);
   EXPECT_EQ(text(transpose(a)), "| 2 |  |\n|  | 3 |");
+  EXPECT_EQ(a * identity(2), parse("| 2 |  |\n|  | 3 |"));
+  EXPECT_EQ(identity(2) * a, parse("| 2 |  |\n|  | 3 |"));
+  a[1] = vector(4);  // longer: what lies past num_cols is not the matrix's
+  a[1].set_entry(3, cnumber(7, 0));
+  EXPECT_EQ(a * identity(2), parse("| 2 |  |\n|  |  |"));
+  EXPECT_EQ(determinant(a), cnumber(0, 0));
 }
 
 TEST(MatrixEntries, CheckedAccessOutsideTheShape) {

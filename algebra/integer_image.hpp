@@ -24,15 +24,19 @@ namespace exact_linalg::detail {
 // number, with the largest magnitude among them.
 inline bool whole_entries(const matrix& m, long long* out, std::uint64_t& largest) {
   largest = 0;
+  const vector* rows = matrix_rows::of(m);
+  const long long cols = m.get_num_cols();
   for (long long i = 0; i < m.get_num_rows(); ++i) {
-    for (long long j = 0; j < m.get_num_cols(); ++j) {
-      const cnumber z = m.get_entry(i, j);
-      const fraction re = z.get_r();
-      if (!(z.get_i() == 0) || fraction_parts::den(re) != 1) return false;
+    const cnumber* entries = rows[i].begin();
+    const long long held = rows[i].get_dimention() < cols ? rows[i].get_dimention() : cols;
+    for (long long j = 0; j < held; ++j) {
+      const fraction re = entries[j].get_r();
+      if (!(entries[j].get_i() == 0) || fraction_parts::den(re) != 1) return false;
       const std::uint64_t num = fraction_parts::num(re);
       largest = num > largest ? num : largest;
       *out++ = with_sign(fraction_parts::negative(re), num);
     }
+    for (long long j = held; j < cols; ++j) *out++ = 0;
   }
   return true;
 }

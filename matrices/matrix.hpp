@@ -14,6 +14,10 @@
 #include "../vectors/layout.hpp"
 #include "../vectors/vector.hpp"
 
+namespace exact_linalg::detail {
+struct matrix_rows;
+}
+
 // A rectangular array of exact complex entries, held as a heap block of row
 // vectors that the matrix owns.
 //
@@ -164,6 +168,8 @@ class matrix {
   }
 
  private:
+  friend struct exact_linalg::detail::matrix_rows;
+
   // One cell's complex number, read with no white space skipped.
   static bool read_cell(std::istream& is, cnumber& z) {
     const std::ios_base::fmtflags flags = is.flags();
@@ -185,5 +191,16 @@ class matrix {
   long long num_cols = 0;
   vector* rows = nullptr;
 };
+
+namespace exact_linalg::detail {
+
+// The row block of a matrix, read in place by the kernels of the layers
+// above. A row may be shorter than num_cols (its block refused): what it
+// lacks reads as 0.
+struct matrix_rows {
+  static const vector* of(const matrix& m) { return m.rows; }
+};
+
+}  // namespace exact_linalg::detail
 
 #endif  // EXACT_LINALG_MATRICES_MATRIX_HPP
