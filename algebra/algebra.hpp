@@ -4,9 +4,10 @@
 //
 // Every entry of a result is exact whenever it has a 64-bit pair; the work
 // is carried as wide as it needs (fraction-free elimination in 64, 128 and
-// 2048 bits), so a result never fails because an intermediate overflowed
-// while the answer fits. Where an answer has no 64-bit pair, a part is 1/0
-// or the outcome is too_large. A matrix with a 1/0 entry gives too_large
+// 2304 bits), so a result fails only where the answer has no 64-bit pair,
+// or where the work outgrows 2304 bits or the heap, never because a 64- or
+// 128-bit intermediate overflowed. Then a part is 1/0 or the outcome is
+// too_large. A matrix with a 1/0 entry gives too_large
 // (or 1/0 parts). A row shorter than the matrix's column count reads as
 // zeros beyond its end. Nothing throws.
 #ifndef EXACT_LINALG_ALGEBRA_ALGEBRA_HPP
@@ -32,7 +33,7 @@
 // solution among many (every free variable 0). singular, inconsistent: no
 // inverse, no solution. shape_mismatch: the operands' shapes do not fit the
 // operation. too_large: the answer has an entry with no 64-bit pair, an
-// operand has a 1/0 entry, or the work outgrew 2048 bits or the heap.
+// operand has a 1/0 entry, or the work outgrew 2304 bits or the heap.
 enum class outcome { exact, not_unique, singular, inconsistent, shape_mismatch, too_large };
 
 // An outcome and a matrix: the answer, or 0 x 0 where there is none.
@@ -270,7 +271,7 @@ inline cnumber determinant(const matrix& a) {
 }
 
 // The rank over the complex rationals; -1 where it cannot be decided (a
-// 1/0 entry, work beyond 2048 bits or the heap).
+// 1/0 entry, work beyond 2304 bits or the heap).
 inline long long rank(const matrix& a) {
   const auto finish = [](auto, auto, const auto&, const auto&, const auto& out) {
     return out.rank;

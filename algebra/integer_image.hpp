@@ -236,7 +236,7 @@ cnumber quotient_of(const typename gaussian<R>::value& x, const typename gaussia
     const big_int d = R::to_big(den.re);
     return cnumber(ratio_of_big(R::to_big(x.re), d), ratio_of_big(R::to_big(x.im), d));
   }
-  // x conj(den) / |den|^2, in 2048 bits.
+  // x conj(den) / |den|^2, in 2304 bits.
   using big = gaussian<ring_big>;
   const big::value bx{R::to_big(x.re), R::to_big(x.im)};
   big::value conj{R::to_big(den.re), R::to_big(den.im)};
@@ -253,7 +253,7 @@ cnumber quotient_of(const typename gaussian<R>::value& x, const typename gaussia
 // Runs the elimination of [a | b] in the narrowest ring that holds it and
 // hands the ring, the eliminated entries and the result to finish, which
 // returns a T. Gives fallback where a has a 1/0 entry, the work outgrows
-// 2048 bits, or the heap has no room.
+// 2304 bits, or the heap has no room.
 template <class T, class Finish>
 T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool jordan,
                    Finish&& finish, T fallback) {
