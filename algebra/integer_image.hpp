@@ -123,6 +123,12 @@ class integer_image {
         for (const fraction& q : {z.get_r(), z.get_i()}) {
           const std::uint64_t d = fraction_parts::den(q);
           if (d == 1 || !fits) continue;
+          if (scale >> 64 == 0) {
+            // The usual case, on 64 bits: no 128-bit division.
+            const auto narrow = static_cast<std::uint64_t>(scale);
+            scale = static_cast<uint128>(narrow) * (d / gcd(narrow, d));
+            continue;
+          }
           const uint128 step = d / gcd_128(scale, d);
           if (scale > ~uint128{0} / step) {
             fits = false;
@@ -172,8 +178,17 @@ class integer_image {
     const std::uint64_t num = fraction_parts::num(q);
     if (all_whole_) return R::from(negative ? -static_cast<int128>(num) : num, out);
     if (scales_fit_[static_cast<std::size_t>(i)]) {
-      const uint128 factor = scales_[static_cast<std::size_t>(i)] / fraction_parts::den(q);
-      if (num == 0 || factor <= (uint128{1} << 127) / num) {
+      const uint128 multiple = scales_[static_cast<std::size_t>(i)];
+      const std::uint64_t den = fraction_parts::den(q);
+      const uint128 factor =
+          multiple >> 64 == 0 ? static_cast<std::uint64_t>(multiple) / den : multiple / den;
+      if (factor >> 64 == 0) {
+        // A 64 x 64-bit product: no division to bound it.
+        const uint128 m = factor * num;
+        if (m >> 127 == 0) {
+          return R::from(negative ? -static_cast<int128>(m) : static_cast<int128>(m), out);
+        }
+      } else if (num == 0 || factor <= (uint128{1} << 127) / num) {
         const uint128 m = factor * num;
         if (m < uint128{1} << 127) {
           return R::from(negative ? -static_cast<int128>(m) : static_cast<int128>(m), out);

@@ -1,25 +1,46 @@
-"""Prints the ratios ours / peer from the results bench/compare collected."""
+"""Prints the ratios ours / peer from the results bench/compare collected.
+
+    python3 bench/table.py RESULTS [OTHER_RESULTS]
+
+With a second results folder (the same benchmarks built by another compiler),
+each row also gives that build's ratio and spread."""
 import json
 import os
 import statistics
 import sys
 
-out = sys.argv[1]
-PROGRAMS = [p for p in ("fractions_benchmark", "cnumber_benchmark", "algebra_benchmark", "matrix_benchmark")
-            if os.path.exists(os.path.join(out, p + ".json"))]
-times = {}  # kernel -> per-repetition ns per item
-for name in PROGRAMS:
-    with open(os.path.join(out, name + ".json")) as f:
-        for b in json.load(f)["benchmarks"]:
-            if b.get("run_type") != "iteration":
-                continue
-            times.setdefault(b["run_name"], []).append(1e9 / b["items_per_second"])
-instructions = {}
-for name in PROGRAMS:
-    with open(os.path.join(out, name + ".instructions")) as f:
-        for line in f:
-            kernel, count, items = line.split()
-            instructions[kernel] = int(count) / int(items)
+PROGRAMS = ("fractions_benchmark", "cnumber_benchmark", "algebra_benchmark", "matrix_benchmark")
+
+
+def load(out):
+    times = {}  # kernel -> per-repetition ns per item
+    instructions = {}  # kernel -> instructions per item
+    for name in PROGRAMS:
+        path = os.path.join(out, name + ".json")
+        if not os.path.exists(path):
+            continue
+        with open(path) as f:
+            for b in json.load(f)["benchmarks"]:
+                if b.get("run_type") == "iteration":
+                    times.setdefault(b["run_name"], []).append(1e9 / b["items_per_second"])
+        path = os.path.join(out, name + ".instructions")
+        if os.path.exists(path):
+            with open(path) as f:
+                for line in f:
+                    kernel, count, items = line.split()
+                    instructions[kernel] = int(count) / int(items)
+    return times, instructions
+
+
+def ratio(times, ours, peer):
+    a, b = times.get(ours), times.get(peer)
+    if not a or not b:
+        return None
+    return statistics.median(a) / statistics.median(b), min(a) / max(b), max(a) / min(b)
+
+
+times, instructions = load(sys.argv[1])
+other = load(sys.argv[2])[0] if len(sys.argv) > 2 else None
 
 rows = []
 for kernel in times:
@@ -31,18 +52,28 @@ for kernel in times:
         if peer[0] == parts[0] and peer[2:] == parts[2:] and peer[1] != "ours":
             rows.append((kernel, peer_kernel))
 
-print("| kernel | ours ns/item | peer | peer ns/item | ratio (median) | spread | ours instr/item | peer instr/item | instr ratio |")
-print("|---|---|---|---|---|---|---|---|---|")
+head = "| kernel | ours ns/item | peer | peer ns/item | ratio (median) | spread |"
+rule = "|---|---|---|---|---|---|"
+if other is not None:
+    head += " other build's ratio | its spread |"
+    rule += "---|---|"
+print(head + " ours instr/item | peer instr/item | instr ratio |")
+print(rule + "---|---|---|")
 for ours, peer in rows:
-    a, b = times[ours], times[peer]
-    ratio = statistics.median(a) / statistics.median(b)
-    low, high = min(a) / max(b), max(a) / min(b)
-    ia, ib = instructions.get(ours), instructions.get(peer)
+    r, low, high = ratio(times, ours, peer)
     kind = ours.split("/")
-    print(f"| {kind[0]}/{'/'.join(kind[2:]) or '-'} | {statistics.median(a):.1f} | {peer.split('/')[1]} | "
-          f"{statistics.median(b):.1f} | {ratio:.2f} | {low:.2f}-{high:.2f} | "
-          f"{ia:.0f} | {ib:.0f} | {ia / ib:.2f} |")
-with open(os.path.join(out, "demo.instructions")) as f:
-    _, ours, floor = f.read().split()
-print(f"| demo program (whole run) | | 37-byte std::cout program | | | | {int(ours)} | {int(floor)} | "
-      f"{int(ours) / int(floor):.3f} |")
+    line = (f"| {kind[0]}/{'/'.join(kind[2:]) or '-'} | {statistics.median(times[ours]):.1f} | "
+            f"{peer.split('/')[1]} | {statistics.median(times[peer]):.1f} | {r:.2f} | {low:.2f}-{high:.2f} |")
+    if other is not None:
+        o = ratio(other, ours, peer)
+        line += f" {o[0]:.2f} | {o[1]:.2f}-{o[2]:.2f} |" if o else " | |"
+    ia, ib = instructions.get(ours), instructions.get(peer)
+    line += f" {ia:.0f} | {ib:.0f} | {ia / ib:.2f} |" if ia and ib else " | | |"
+    print(line)
+demo = os.path.join(sys.argv[1], "demo.instructions")
+if os.path.exists(demo):
+    with open(demo) as f:
+        _, ours, floor = f.read().split()
+    blanks = " | |" if other is not None else ""
+    print(f"| demo program (whole run) | | 37-byte std::cout program | | |{blanks} | {int(ours)} | {int(floor)} | "
+          f"{int(ours) / int(floor):.3f} |")
