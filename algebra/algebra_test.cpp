@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <random>
 #include <sstream>
@@ -128,6 +129,26 @@ TEST(Algebra, DeterminantTraceAndRankEdges) {
     m.set_entry(c.n - 1, c.n - 1, cnumber(c.x - 1, 0));
     // n = 2: 2x - 3, past 64 bits.
     EXPECT_EQ(determinant(m), c.n == 2 ? cnumber(none, 0) : cnumber(1 - c.x, 0));
+  }
+  // | 1/p 1/q 1/r |
+  // |  1   0   0  |
+  // |  0   1   0  | has det 1/r; the first row's multiple pqr takes 10, 92
+  // and 136 bits.
+  for (const auto& [p, q, r] : {std::array<long long, 3>{7, 9, 11},
+                                {1000000007, 998244353, 4294967311},
+                                {35184372088891, 35184372088899, 35184372088909}}) {
+    SCOPED_TRACE(r);
+    matrix m(3, 3);
+    m.set_entry(0, 0, cnumber(fraction(1, p), 0));
+    m.set_entry(0, 1, cnumber(fraction(1, q), 0));
+    m.set_entry(0, 2, cnumber(fraction(1, r), 0));
+    m.set_entry(1, 0, cnumber(1, 0));
+    m.set_entry(2, 1, cnumber(1, 0));
+    EXPECT_EQ(determinant(m), cnumber(fraction(1, r), 0));
+    EXPECT_EQ(rank(m), 3);
+    const matrix_result x = solve(m, parse("| 1 |\n| 0 |\n| 0 |"));
+    EXPECT_EQ(x.status, outcome::exact);
+    EXPECT_EQ(x.value.get_entry(2, 0), cnumber(r, 0));
   }
   matrix wide = identity(4) * cnumber(1 << 29, 0);  // det 2^116
   EXPECT_EQ(determinant(wide), cnumber(none, 0));
