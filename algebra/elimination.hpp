@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "../fractions/fractions.hpp"
@@ -56,6 +57,29 @@ struct ring_64 {
     const auto q = static_cast<long long>(static_cast<std::uint64_t>(shifted) * d.inverse);
     long long back = 0;
     if (__builtin_mul_overflow(q, d.odd, &back) || back != shifted) return false;
+    if (!d.negative) {
+      out = q;
+      return true;
+    }
+    return !__builtin_sub_overflow(0LL, q, &out);
+  }
+  // (p x - f y) / d, with the products and their difference on 128 bits:
+  // only the quotient, a minor of the matrix, must fit 64. The quotient's
+  // low word is the dividend's times the inverse; multiplying back checks
+  // both that d divides exactly and that the quotient fits.
+  static bool update(value p, value x, value f, value y, const divider& d, value& out) {
+    value left, right, narrow;
+    if (!__builtin_mul_overflow(p, x, &left) && !__builtin_mul_overflow(f, y, &right) &&
+        !__builtin_sub_overflow(left, right, &narrow)) {
+      return divexact(narrow, d, out);  // the usual case, all on 64 bits
+    }
+    const int128 difference = static_cast<int128>(p) * x - static_cast<int128>(f) * y;
+    if ((static_cast<std::uint64_t>(difference) & ((std::uint64_t{1} << d.shift) - 1)) != 0) {
+      return false;
+    }
+    const int128 shifted = difference >> d.shift;
+    const auto q = static_cast<long long>(static_cast<std::uint64_t>(shifted) * d.inverse);
+    if (static_cast<int128>(q) * d.odd != shifted) return false;
     if (!d.negative) {
       out = q;
       return true;
@@ -302,11 +326,18 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
       if (i == r) continue;
       const value factor = at(i, c);
       for (long long j = first; j < cols; ++j) {
-        value left, right, difference;
-        if (!R::mul(pivot, at(i, j), left) || !R::mul(factor, at(r, j), right) ||
-            !R::sub(left, right, difference) ||
-            !R::divexact(difference, by_den, row[static_cast<std::size_t>(j)])) {
-          return false;  // row i untouched: the step goes on from it
+        if constexpr (std::is_same_v<R, ring_64>) {
+          if (!R::update(pivot, at(i, j), factor, at(r, j), by_den,
+                         row[static_cast<std::size_t>(j)])) {
+            return false;  // row i untouched: the step goes on from it
+          }
+        } else {
+          value left, right, difference;
+          if (!R::mul(pivot, at(i, j), left) || !R::mul(factor, at(r, j), right) ||
+              !R::sub(left, right, difference) ||
+              !R::divexact(difference, by_den, row[static_cast<std::size_t>(j)])) {
+            return false;  // row i untouched: the step goes on from it
+          }
         }
       }
       for (long long j = first; j < cols; ++j) at(i, j) = row[static_cast<std::size_t>(j)];
