@@ -44,11 +44,8 @@ struct matrix_result {
 
 // A deep copy: the same shape and entries, rows of its own.
 inline matrix copy_of(const matrix& a) {
-  matrix c(a.get_num_rows(), a.get_num_cols());
-  for (long long i = 0; i < c.get_num_rows(); ++i) {
-    for (long long j = 0; j < c.get_num_cols(); ++j) c.set_entry(i, j, a.get_entry(i, j));
-  }
-  return c;
+  return exact_linalg::detail::filled(a.get_num_rows(), a.get_num_cols(),
+                                      [&](long long i, long long j) { return a.get_entry(i, j); });
 }
 
 // The n x n identity; 0 x 0 for n <= 0.
@@ -59,22 +56,15 @@ inline matrix identity(long long n) {
 }
 
 inline matrix transpose(const matrix& a) {
-  matrix t(a.get_num_cols(), a.get_num_rows());
-  for (long long i = 0; i < t.get_num_rows(); ++i) {
-    for (long long j = 0; j < t.get_num_cols(); ++j) t.set_entry(i, j, a.get_entry(j, i));
-  }
-  return t;
+  return exact_linalg::detail::filled(a.get_num_cols(), a.get_num_rows(),
+                                      [&](long long i, long long j) { return a.get_entry(j, i); });
 }
 
 // The transpose with every entry conjugated.
 inline matrix conjugate_transpose(const matrix& a) {
-  matrix t(a.get_num_cols(), a.get_num_rows());
-  for (long long i = 0; i < t.get_num_rows(); ++i) {
-    for (long long j = 0; j < t.get_num_cols(); ++j) {
-      t.set_entry(i, j, a.get_entry(j, i).conjugate());
-    }
-  }
-  return t;
+  return exact_linalg::detail::filled(
+      a.get_num_cols(), a.get_num_rows(),
+      [&](long long i, long long j) { return a.get_entry(j, i).conjugate(); });
 }
 
 // Entrywise; 0 x 0 unless the shapes are equal.
@@ -82,25 +72,17 @@ inline matrix operator+(const matrix& a, const matrix& b) {
   if (a.get_num_rows() != b.get_num_rows() || a.get_num_cols() != b.get_num_cols()) {
     return matrix(0, 0);
   }
-  matrix s(a.get_num_rows(), a.get_num_cols());
-  for (long long i = 0; i < s.get_num_rows(); ++i) {
-    for (long long j = 0; j < s.get_num_cols(); ++j) {
-      s.set_entry(i, j, a.get_entry(i, j) + b.get_entry(i, j));
-    }
-  }
-  return s;
+  return exact_linalg::detail::filled(
+      a.get_num_rows(), a.get_num_cols(),
+      [&](long long i, long long j) { return a.get_entry(i, j) + b.get_entry(i, j); });
 }
 inline matrix operator-(const matrix& a, const matrix& b) {
   if (a.get_num_rows() != b.get_num_rows() || a.get_num_cols() != b.get_num_cols()) {
     return matrix(0, 0);
   }
-  matrix s(a.get_num_rows(), a.get_num_cols());
-  for (long long i = 0; i < s.get_num_rows(); ++i) {
-    for (long long j = 0; j < s.get_num_cols(); ++j) {
-      s.set_entry(i, j, a.get_entry(i, j) - b.get_entry(i, j));
-    }
-  }
-  return s;
+  return exact_linalg::detail::filled(
+      a.get_num_rows(), a.get_num_cols(),
+      [&](long long i, long long j) { return a.get_entry(i, j) - b.get_entry(i, j); });
 }
 
 // The product; 0 x 0 unless a's columns are b's rows. Each entry is exact
@@ -193,11 +175,9 @@ inline matrix operator*(const matrix& a, const matrix& b) {
 
 // Every entry times z.
 inline matrix operator*(const matrix& a, const cnumber& z) {
-  matrix s(a.get_num_rows(), a.get_num_cols());
-  for (long long i = 0; i < s.get_num_rows(); ++i) {
-    for (long long j = 0; j < s.get_num_cols(); ++j) s.set_entry(i, j, a.get_entry(i, j) * z);
-  }
-  return s;
+  return exact_linalg::detail::filled(
+      a.get_num_rows(), a.get_num_cols(),
+      [&](long long i, long long j) { return a.get_entry(i, j) * z; });
 }
 
 // The same shape and every entry equal.

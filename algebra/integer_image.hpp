@@ -20,6 +20,17 @@
 
 namespace exact_linalg::detail {
 
+// A rows x cols matrix whose entry (i, j) is entry(i, j); fewer rows where
+// the heap refuses the block.
+template <class F>
+matrix filled(long long rows, long long cols, F entry) {
+  matrix m(rows, cols);
+  for (long long i = 0; i < m.get_num_rows(); ++i) {
+    for (long long j = 0; j < m.get_num_cols(); ++j) m.set_entry(i, j, entry(i, j));
+  }
+  return m;
+}
+
 // The entries of m, row-major, into out when every one is a real whole
 // number, with the largest magnitude among them.
 inline bool whole_entries(const matrix& m, long long* out, std::uint64_t& largest) {
