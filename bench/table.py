@@ -1,9 +1,10 @@
 """Prints the ratios ours / peer from the results bench/compare collected.
 
-    python3 bench/table.py RESULTS [OTHER_RESULTS]
+    python3 bench/table.py RESULTS [OTHER_RESULTS [NAME OTHER_NAME]]
 
 With a second results folder (the same benchmarks built by another compiler),
-each row also gives that build's ratio and spread."""
+each row also gives that build's ratio and spread; NAME and OTHER_NAME label
+the two builds' columns."""
 import json
 import os
 import statistics
@@ -52,12 +53,14 @@ for kernel in times:
         if peer[0] == parts[0] and peer[2:] == parts[2:] and peer[1] != "ours":
             rows.append((kernel, peer_kernel))
 
-head = "| kernel | ours ns/item | peer | peer ns/item | ratio (median) | spread |"
+name, other_name = sys.argv[3:5] if len(sys.argv) > 4 else ("", "other build")
+first = f" {name}" if name else ""
+head = f"| kernel | ours ns/item{first} | peer | peer ns/item{first} | ratio{first} (median) | spread |"
 rule = "|---|---|---|---|---|---|"
 if other is not None:
-    head += " other build's ratio | its spread |"
+    head += f" ratio {other_name} | spread |"
     rule += "---|---|"
-print(head + " ours instr/item | peer instr/item | instr ratio |")
+print(head + f" ours instr/item{first} | peer instr/item{first} | instr ratio{first} |")
 print(rule + "---|---|---|")
 for ours, peer in rows:
     r, low, high = ratio(times, ours, peer)
