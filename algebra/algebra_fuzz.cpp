@@ -1,7 +1,8 @@
 // Fuzzes the matrix algebra on small matrices made from the bytes: where an
 // inverse, a solution or a nullspace is exact, multiplying back gives the
 // identity, the right side or zero; the rank and the nullspace's columns add
-// up to the columns; and >> reads back what << writes.
+// up to the columns; the determinants of a matrix and its inverse are
+// reciprocal; and >> reads back what << writes.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -81,6 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const cnumber det = determinant(a);
   if (rows == cols && r >= 0) FUZZ_CHECK((r < rows) == (det == 0));
+  // Small whole matrices take cofactors, their inverses elimination: the
+  // two determinants must still be reciprocal.
+  if (inv.status == outcome::exact) {
+    const cnumber product = det * determinant(inv.value);
+    FUZZ_CHECK(!product.has_value() || product == 1);
+  }
 
   if (rows > 0 && cols > 0) {
     std::stringstream io;
