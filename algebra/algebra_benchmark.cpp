@@ -278,6 +278,17 @@ void product_flint() {
   for (std::size_t k = 0; k < per_size; ++k) fmpz_mat_mul(c, &s.zs[k], &s.zs[(k + 1) % per_size]);
   fmpz_mat_clear(c);
 }
+// As our product does: a fresh result matrix every time.
+template <int S>
+void product_flint_fresh() {
+  const suite& s = the<S>();
+  for (std::size_t k = 0; k < per_size; ++k) {
+    fmpz_mat_t c;
+    fmpz_mat_init(c, s.src.n, s.src.n);
+    fmpz_mat_mul(c, &s.zs[k], &s.zs[(k + 1) % per_size]);
+    fmpz_mat_clear(c);
+  }
+}
 #endif
 
 template <int S>
@@ -312,6 +323,7 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   if (!rational) {
     bench::add("rank/flint/" + name, rank_flint<S>, items);
     bench::add("product/flint/" + name, product_flint<S>, items);
+    bench::add("product/flint-fresh/" + name, product_flint_fresh<S>, items);
   }
 #endif
 }
