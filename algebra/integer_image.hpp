@@ -64,25 +64,28 @@ inline bool small_whole_determinant(const matrix& m, long long& out) {
   constexpr std::uint64_t bound[] = {0, ~std::uint64_t{0}, std::uint64_t{1} << 63,
                                      std::uint64_t{1} << 41, std::uint64_t{1} << 30};
   if (largest >= bound[n]) return false;
-  const auto x = [&e, n](int i, int j) { return static_cast<int128>(e[i * n + j]); };
+  // a d - b c, on 128 bits. Written out with fixed indices: clang leaves a
+  // lambda over (row, column) as calls.
+  const auto cross = [](long long a, long long b, long long c, long long d) {
+    return static_cast<int128>(a) * d - static_cast<int128>(b) * c;
+  };
   int128 d = 0;
   if (n == 1) {
-    d = x(0, 0);
+    d = e[0];
   } else if (n == 2) {
-    d = x(0, 0) * x(1, 1) - x(0, 1) * x(1, 0);
+    d = cross(e[0], e[1], e[2], e[3]);
   } else if (n == 3) {
-    d = x(0, 0) * (x(1, 1) * x(2, 2) - x(1, 2) * x(2, 1)) -
-        x(0, 1) * (x(1, 0) * x(2, 2) - x(1, 2) * x(2, 0)) +
-        x(0, 2) * (x(1, 0) * x(2, 1) - x(1, 1) * x(2, 0));
+    d = e[0] * cross(e[4], e[5], e[7], e[8]) - e[1] * cross(e[3], e[5], e[6], e[8]) +
+        e[2] * cross(e[3], e[4], e[6], e[7]);
   } else {
     // Laplace along the first two rows: their 2 x 2 minors times the
     // complementary minors of the last two.
-    const auto minor = [&x](int r, int a, int b) {
-      return x(r, a) * x(r + 1, b) - x(r, b) * x(r + 1, a);
-    };
-    d = minor(0, 0, 1) * minor(2, 2, 3) - minor(0, 0, 2) * minor(2, 1, 3) +
-        minor(0, 0, 3) * minor(2, 1, 2) + minor(0, 1, 2) * minor(2, 0, 3) -
-        minor(0, 1, 3) * minor(2, 0, 2) + minor(0, 2, 3) * minor(2, 0, 1);
+    d = cross(e[0], e[1], e[4], e[5]) * cross(e[10], e[11], e[14], e[15]) -
+        cross(e[0], e[2], e[4], e[6]) * cross(e[9], e[11], e[13], e[15]) +
+        cross(e[0], e[3], e[4], e[7]) * cross(e[9], e[10], e[13], e[14]) +
+        cross(e[1], e[2], e[5], e[6]) * cross(e[8], e[11], e[12], e[15]) -
+        cross(e[1], e[3], e[5], e[7]) * cross(e[8], e[10], e[12], e[14]) +
+        cross(e[2], e[3], e[6], e[7]) * cross(e[8], e[9], e[12], e[13]);
   }
   if (d < LLONG_MIN || d > LLONG_MAX) return false;
   out = static_cast<long long>(d);
