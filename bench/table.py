@@ -16,7 +16,8 @@ PROGRAMS = ("fractions_benchmark", "cnumber_benchmark", "algebra_benchmark", "ma
 def load(out):
     times = {}  # kernel -> per-repetition ns per item
     instructions = {}  # kernel -> instructions per item
-    for name in PROGRAMS:
+    order = {}  # kernel -> where it was registered (repetitions run in random order)
+    for program, name in enumerate(PROGRAMS):
         path = os.path.join(out, name + ".json")
         if not os.path.exists(path):
             continue
@@ -24,13 +25,14 @@ def load(out):
             for b in json.load(f)["benchmarks"]:
                 if b.get("run_type") == "iteration":
                     times.setdefault(b["run_name"], []).append(1e9 / b["items_per_second"])
+                    order[b["run_name"]] = (program, b.get("family_index", 0))
         path = os.path.join(out, name + ".instructions")
         if os.path.exists(path):
             with open(path) as f:
                 for line in f:
                     kernel, count, items = line.split()
                     instructions[kernel] = int(count) / int(items)
-    return times, instructions
+    return dict(sorted(times.items(), key=lambda item: order[item[0]])), instructions
 
 
 def ratio(times, ours, peer):

@@ -437,8 +437,15 @@ class fraction {
     const std::uint64_t a = magnitude(n);
     if (a == 0 || c == 0) return fraction();
     // A whole number's denominator 1 shares nothing: no gcd to take.
-    const std::uint64_t g1 = e == 1 ? 1 : gcd(a, e);
-    const std::uint64_t g2 = d == 1 ? 1 : gcd(c, d);
+    std::uint64_t g1 = 1;
+    std::uint64_t g2 = 1;
+    if (e != 1 && d != 1) {
+      exact_linalg::detail::gcd_pair(a, e, c, d, g1, g2);
+    } else if (e != 1) {
+      g1 = gcd(a, e);
+    } else if (d != 1) {
+      g2 = gcd(c, d);
+    }
     const uint128 num = static_cast<uint128>(g1 == 1 ? a : a / g1) * (g2 == 1 ? c : c / g2);
     const uint128 den = static_cast<uint128>(g2 == 1 ? d : d / g2) * (g1 == 1 ? e : e / g1);
     return from_reduced((n < 0) != c_negative, num, den);

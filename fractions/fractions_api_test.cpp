@@ -46,6 +46,9 @@ static_assert(fraction(1, 3) + fraction(1, 6) == fraction(1, 2));
 static_assert(fraction(-1, 2).get_n() == 1 && fraction(-1, 2).get_d() == -2);
 static_assert(fraction(-5, 3).get_n() == -5 && fraction(-5, 3).get_sign() == -1);
 static_assert(fraction(2, 3) * fraction(3, 4) / fraction(1, 2) == 1);
+// Terms past the small table: the binary gcd's steps, both cross gcds at once.
+static_assert(fraction(6000, 7001) * fraction(35005, 66000) == fraction(5, 11));
+static_assert(fraction(-6000, 7001) / fraction(66000, 35005) == fraction(-5, 11));
 static_assert(fraction(1, 2) - 1 == fraction(-1, 2) && 1 / fraction(4) == fraction(1, 4));
 static_assert(2 * fraction(1, 4) == fraction(1, 2) && 3 < fraction(7, 2) && 0 == fraction(0, 5));
 static_assert(!fraction(1, 0).has_value() && fraction(LLONG_MIN).has_value());

@@ -61,7 +61,25 @@ constexpr bool has_pair(bool negative, uint128 num, uint128 den) {
   return num <= sign_bit && den <= sign_bit;
 }
 
-constexpr int trailing_zeros(std::uint64_t v) { return __builtin_ctzll(v); }
+#if defined(__x86_64__)
+// rep bsf: tzcnt where the processor has it, bsf (the same count for v != 0)
+// where it has not. Without -mbmi, clang emits plain bsf for
+// __builtin_ctzll, which made the binary gcd 1.6 times slower than tzcnt on
+// an AMD EPYC; g++ emits rep bsf itself.
+inline int trailing_zeros_at_run_time(std::uint64_t v) {
+  std::uint64_t count;
+  __asm__("rep bsfq %1, %0" : "=r"(count) : "r"(v) : "cc");
+  return static_cast<int>(count);
+}
+#endif
+
+// The number of trailing zero bits of v != 0.
+constexpr int trailing_zeros(std::uint64_t v) {
+#if defined(__x86_64__)
+  if (!__builtin_is_constant_evaluated()) return trailing_zeros_at_run_time(v);
+#endif
+  return __builtin_ctzll(v);
+}
 
 // For a, b < 128: their gcd in the low 7 bits, and in the top bit whether
 // their remainder sequence ends at an odd position (0 for 0, 0).
@@ -98,6 +116,64 @@ inline void select_without_branch(std::uint64_t a, std::uint64_t b, std::uint64_
 }
 #endif
 
+// Where a gcd needs no loop: true with the gcd in done. Otherwise false,
+// with a and b made odd, different lengths evened out by one division, and
+// shift the power of two the gcd holds.
+constexpr bool gcd_without_steps(std::uint64_t& a, std::uint64_t& b, int& shift,
+                                 std::uint64_t& done) {
+  if ((a | b) < 128) {
+    done = small_euclid.entry[a * 128 + b] & 127u;
+    return true;
+  }
+  if (a == 0 || b == 0) {
+    done = a | b;
+    return true;
+  }
+  // Terms of very different lengths (a whole number's denominator 1, say):
+  // one division first, where the binary steps would take a bit at a time.
+  const int length_a = 64 - __builtin_clzll(a);
+  const int length_b = 64 - __builtin_clzll(b);
+  if (length_a > length_b + 8) {
+    a %= b;
+  } else if (length_b > length_a + 8) {
+    b %= a;
+  }
+  if (a == 0 || b == 0) {
+    done = a | b;
+    return true;
+  }
+  shift = trailing_zeros(a | b);
+  a >>= trailing_zeros(a);
+  b >>= trailing_zeros(b);
+  return false;
+}
+
+// One of Stein's steps on odd a != b, up = b - a: the smaller term stays,
+// the difference loses its trailing zeros.
+constexpr void stein_step(std::uint64_t& a, std::uint64_t& b, std::uint64_t up) {
+  const std::uint64_t down = a - b;
+  const int zeros = trailing_zeros(up);  // that of down too
+  std::uint64_t smaller = a < b ? a : b;
+  std::uint64_t rest = a < b ? up : down;
+#if defined(__x86_64__)
+  // Two conditional moves: inlined, both compilers may turn the choice
+  // into a branch on a < b, which no predictor learns for data it has not
+  // seen (measured twice as slow over 100,000 inputs).
+  if (!__builtin_is_constant_evaluated()) select_without_branch(a, b, up, down, smaller, rest);
+#endif
+  a = smaller;
+  b = rest >> zeros;
+}
+
+// The gcd of two odd magnitudes.
+constexpr std::uint64_t odd_gcd(std::uint64_t a, std::uint64_t b) {
+  for (;;) {
+    const std::uint64_t up = b - a;
+    if (up == 0) return a;
+    stein_step(a, b, up);
+  }
+}
+
 // The greatest common divisor of two magnitudes; gcd(0, b) is b.
 //
 // Stein's binary algorithm on the odd parts: a step is a subtraction, a
@@ -107,39 +183,32 @@ inline void select_without_branch(std::uint64_t a, std::uint64_t b, std::uint64_
 // times faster than forming |b - a| from one difference, with either
 // compiler, plain bsf or tzcnt alike.
 constexpr std::uint64_t gcd(std::uint64_t a, std::uint64_t b) {
-  if ((a | b) < 128) return small_euclid.entry[a * 128 + b] & 127u;
-  if (a == 0) return b;
-  if (b == 0) return a;
-  // Terms of very different lengths (a whole number's denominator 1, say):
-  // one division first, where the binary steps would take a bit at a time.
-  const int length_a = 64 - __builtin_clzll(a);
-  const int length_b = 64 - __builtin_clzll(b);
-  if (length_a > length_b + 8) {
-    a %= b;
-    if (a == 0) return b;
-  } else if (length_b > length_a + 8) {
-    b %= a;
-    if (b == 0) return a;
+  int shift = 0;
+  std::uint64_t done = 0;
+  if (gcd_without_steps(a, b, shift, done)) return done;
+  return odd_gcd(a, b) << shift;
+}
+
+// gcd(a, b) into g and gcd(c, d) into h, the two walks' steps taken in
+// turn: each step waits for the one before it, so two walks side by side
+// take little longer than the longer one alone.
+constexpr void gcd_pair(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d,
+                        std::uint64_t& g, std::uint64_t& h) {
+  int shift_g = 0;
+  int shift_h = 0;
+  const bool g_done = gcd_without_steps(a, b, shift_g, g);
+  const bool h_done = gcd_without_steps(c, d, shift_h, h);
+  if (!g_done && !h_done) {
+    for (;;) {
+      const std::uint64_t up_g = b - a;
+      const std::uint64_t up_h = d - c;
+      if (up_g == 0 || up_h == 0) break;
+      stein_step(a, b, up_g);
+      stein_step(c, d, up_h);
+    }
   }
-  const int shift = trailing_zeros(a | b);
-  a >>= trailing_zeros(a);
-  b >>= trailing_zeros(b);
-  for (;;) {
-    const std::uint64_t up = b - a;
-    if (up == 0) return a << shift;
-    const std::uint64_t down = a - b;
-    const int zeros = trailing_zeros(up);  // that of down too
-    std::uint64_t smaller = a < b ? a : b;
-    std::uint64_t rest = a < b ? up : down;
-#if defined(__x86_64__)
-    // Two conditional moves: inlined, both compilers may turn the choice
-    // into a branch on a < b, which no predictor learns for data it has not
-    // seen (measured twice as slow over 100,000 inputs).
-    if (!__builtin_is_constant_evaluated()) select_without_branch(a, b, up, down, smaller, rest);
-#endif
-    a = smaller;
-    b = rest >> zeros;
-  }
+  if (!g_done) g = odd_gcd(a, b) << shift_g;
+  if (!h_done) h = odd_gcd(c, d) << shift_h;
 }
 
 // Walks the remainder sequence a, b, a mod b, ... of two magnitudes, not

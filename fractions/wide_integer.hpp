@@ -202,8 +202,8 @@ constexpr uint128 gcd_128(uint128 a, uint128 b) {
   if (b == 0) return a;
   const auto ctz = [](uint128 v) {
     const auto low = static_cast<std::uint64_t>(v);
-    return low != 0 ? __builtin_ctzll(low)
-                    : 64 + __builtin_ctzll(static_cast<std::uint64_t>(v >> 64));
+    return low != 0 ? trailing_zeros(low)
+                    : 64 + trailing_zeros(static_cast<std::uint64_t>(v >> 64));
   };
   const int shift = ctz(a | b);
   a >>= ctz(a);
