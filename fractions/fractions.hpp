@@ -436,12 +436,14 @@ class fraction {
     if (d == 0 || e == 0) return infinite();
     const std::uint64_t a = magnitude(n);
     if (a == 0 || c == 0) return fraction();
-    // A whole number's denominator 1 shares nothing: no gcd to take.
     std::uint64_t g1 = 1;
     std::uint64_t g2 = 1;
-    if (e != 1 && d != 1) {
+    if ((a | c | d | e) < 128) {
+      g1 = exact_linalg::detail::small_gcd(a, e);
+      g2 = exact_linalg::detail::small_gcd(c, d);
+    } else if (e != 1 && d != 1) {
       exact_linalg::detail::gcd_pair(a, e, c, d, g1, g2);
-    } else if (e != 1) {
+    } else if (e != 1) {  // a whole number's denominator 1 shares nothing
       g1 = gcd(a, e);
     } else if (d != 1) {
       g2 = gcd(c, d);

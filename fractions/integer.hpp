@@ -103,6 +103,11 @@ struct small_euclid_table {
 // Made at compile time, one copy for the whole program.
 inline constexpr small_euclid_table small_euclid{};
 
+// gcd(a, b) for a, b < 128.
+constexpr std::uint64_t small_gcd(std::uint64_t a, std::uint64_t b) {
+  return small_euclid.entry[a * 128 + b] & 127u;
+}
+
 #if defined(__x86_64__)
 // smaller = min(a, b) and rest = a < b ? up : down, by conditional moves.
 inline void select_without_branch(std::uint64_t a, std::uint64_t b, std::uint64_t up,
@@ -122,7 +127,7 @@ inline void select_without_branch(std::uint64_t a, std::uint64_t b, std::uint64_
 constexpr bool gcd_without_steps(std::uint64_t& a, std::uint64_t& b, int& shift,
                                  std::uint64_t& done) {
   if ((a | b) < 128) {
-    done = small_euclid.entry[a * 128 + b] & 127u;
+    done = small_gcd(a, b);
     return true;
   }
   if (a == 0 || b == 0) {
