@@ -51,33 +51,13 @@ struct ring_64 {
     for (int k = 0; k < 5; ++k) inverse *= 2 - odd * inverse;
     return {static_cast<long long>(odd), inverse, shift, b < 0};
   }
-  static bool divexact(value a, const divider& d, value& out) {
+  // a / d for a dividend on 64 or 128 bits: the quotient's low word is the
+  // dividend's times the inverse; multiplying back checks both that d
+  // divides exactly and that the quotient fits 64 bits.
+  template <class W>
+  static bool divexact(W a, const divider& d, value& out) {
     if ((static_cast<std::uint64_t>(a) & ((std::uint64_t{1} << d.shift) - 1)) != 0) return false;
-    const long long shifted = a >> d.shift;
-    const auto q = static_cast<long long>(static_cast<std::uint64_t>(shifted) * d.inverse);
-    long long back = 0;
-    if (__builtin_mul_overflow(q, d.odd, &back) || back != shifted) return false;
-    if (!d.negative) {
-      out = q;
-      return true;
-    }
-    return !__builtin_sub_overflow(0LL, q, &out);
-  }
-  // (p x - f y) / d, with the products and their difference on 128 bits:
-  // only the quotient, a minor of the matrix, must fit 64. The quotient's
-  // low word is the dividend's times the inverse; multiplying back checks
-  // both that d divides exactly and that the quotient fits.
-  static bool update(value p, value x, value f, value y, const divider& d, value& out) {
-    value left, right, narrow;
-    if (!__builtin_mul_overflow(p, x, &left) && !__builtin_mul_overflow(f, y, &right) &&
-        !__builtin_sub_overflow(left, right, &narrow)) {
-      return divexact(narrow, d, out);  // the usual case, all on 64 bits
-    }
-    const int128 difference = static_cast<int128>(p) * x - static_cast<int128>(f) * y;
-    if ((static_cast<std::uint64_t>(difference) & ((std::uint64_t{1} << d.shift) - 1)) != 0) {
-      return false;
-    }
-    const int128 shifted = difference >> d.shift;
+    const W shifted = a >> d.shift;
     const auto q = static_cast<long long>(static_cast<std::uint64_t>(shifted) * d.inverse);
     if (static_cast<int128>(q) * d.odd != shifted) return false;
     if (!d.negative) {
@@ -85,6 +65,16 @@ struct ring_64 {
       return true;
     }
     return !__builtin_sub_overflow(0LL, q, &out);
+  }
+  // (p x - f y) / d, with the products and their difference on 128 bits
+  // where they leave 64: only the quotient, a minor of the matrix, must fit.
+  static bool update(value p, value x, value f, value y, const divider& d, value& out) {
+    value left, right, narrow;
+    if (!__builtin_mul_overflow(p, x, &left) && !__builtin_mul_overflow(f, y, &right) &&
+        !__builtin_sub_overflow(left, right, &narrow)) {
+      return divexact(narrow, d, out);  // the usual case, all on 64 bits
+    }
+    return divexact(static_cast<int128>(p) * x - static_cast<int128>(f) * y, d, out);
   }
   static bool is_zero(value a) { return a == 0; }
   static value one() { return 1; }

@@ -196,15 +196,10 @@ class integer_image {
       const std::uint64_t den = fraction_parts::den(q);
       const uint128 factor =
           multiple >> 64 == 0 ? static_cast<std::uint64_t>(multiple) / den : multiple / den;
-      if (factor >> 64 == 0) {
-        // A 64 x 64-bit product: no division to bound it.
+      // A 64 x 64-bit product needs no division to bound it.
+      if (factor >> 64 == 0 || num == 0 || factor <= (uint128{1} << 127) / num) {
         const uint128 m = factor * num;
         if (m >> 127 == 0) {
-          return R::from(negative ? -static_cast<int128>(m) : static_cast<int128>(m), out);
-        }
-      } else if (num == 0 || factor <= (uint128{1} << 127) / num) {
-        const uint128 m = factor * num;
-        if (m < uint128{1} << 127) {
           return R::from(negative ? -static_cast<int128>(m) : static_cast<int128>(m), out);
         }
       }
