@@ -251,14 +251,63 @@ TEST(MatrixRead, ReadsTheLayoutBack) {
 
 TEST(MatrixRead, RejectsWhatIsNotALayoutAndLeavesTheTarget) {
   for (const char* layout :
-       {"", "1", "|", "||", "| 1 | 2 |\n| 3 |", "| 1 |\n| 2 | 3 |", "| x |", "| 1|", "|1 |",
-        "| 1 2 |", "| 1 |  2 |", "|   |", "| (1/2 |", "|\n| 1 |"}) {
+       {"", "1", "||", "| 1 | 2 |\n| 3 |", "| 1 |\n| 2 | 3 |", "| x |", "| 1|", "|1 |", "| 1 2 |",
+        "| 1 |  2 |", "|   |", "| (1/2 |", "|\n| 1 |", "| 1 |\r| 2 |", "| 1 |\t2 |",
+        "| 1 |\n| 2 | 3 |\n", "\t| 1 |\n | 2 | x"}) {
     SCOPED_TRACE(layout);
     std::istringstream in(layout);
     matrix m = parse("| 9 |");
     in >> m;
     EXPECT_TRUE(in.fail());
     EXPECT_EQ(text(m), "| 9 |");
+  }
+}
+
+// Line ends, indents and blanks after the last bar of text written by
+// other tools: the whole matrix or nothing.
+TEST(MatrixRead, RegressionCrlfAndIndentedRowsReadWhole) {
+  const struct {
+    const char* text;
+    const char* layout;
+  } cases[] = {
+      {"| 1 | 2 |\r\n| 3 | 4 |\r\n", "| 1 | 2 |\n| 3 | 4 |"},
+      {"  | 1 | 2 |\n  | 3 | 4 |\n", "| 1 | 2 |\n| 3 | 4 |"},
+      {"| 1 | 2 | \n| 3 | 4 |\t\n", "| 1 | 2 |\n| 3 | 4 |"},
+      {"\t| 1 |  |\r\n\t|  | i |  ", "| 1 |  |\n|  | i |"},
+      {"| 5 |\n\n| 6 |", "| 5 |"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    matrix m(0, 0);
+    in >> m;
+    EXPECT_FALSE(in.fail());
+    EXPECT_EQ(text(m), c.layout);
+  }
+}
+
+// r x 0 writes r - 1 lines of a lone bar; shapes with no rows, and 1 x 0,
+// write nothing, which reads as no matrix at all rather than another shape.
+TEST(MatrixRead, RegressionEmptyShapesRoundTripOrFail) {
+  for (const long long rows : {2, 3, 7}) {
+    SCOPED_TRACE(rows);
+    std::stringstream io;
+    io << matrix(rows, 0);
+    matrix back(1, 1);
+    io >> back;
+    EXPECT_FALSE(io.fail());
+    EXPECT_EQ(back.get_num_rows(), rows);
+    EXPECT_EQ(back.get_num_cols(), 0);
+  }
+  const struct { long long rows, cols; } unreadable[] = {{0, 0}, {0, 3}, {1, 0}};
+  for (const auto& shape : unreadable) {
+    std::stringstream io;
+    io << matrix(shape.rows, shape.cols);
+    EXPECT_EQ(io.str(), "");
+    matrix back = parse("| 9 |");
+    io >> back;
+    EXPECT_TRUE(io.fail());
+    EXPECT_EQ(text(back), "| 9 |");
   }
 }
 

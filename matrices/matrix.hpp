@@ -16,7 +16,18 @@
 
 namespace exact_linalg::detail {
 struct matrix_rows;
+
+// What a standard extractor does when its stream buffer throws: badbit set,
+// and the exception passed on only where exceptions() asks for badbit.
+inline void fail_on_exception(std::istream& is) {
+  const bool pass_on = (is.exceptions() & std::ios_base::badbit) != 0;
+  try {
+    is.setstate(std::ios_base::badbit);
+  } catch (const std::ios_base::failure&) {  // NOLINT(bugprone-empty-catch): rethrown below
+  }
+  if (pass_on) throw;
 }
+}  // namespace exact_linalg::detail
 
 // A rectangular array of exact complex entries, held as a heap block of row
 // vectors that the matrix owns.
@@ -24,22 +35,32 @@ struct matrix_rows;
 // Every row holds num_cols entries; whoever assigns a row through operator[]
 // keeps that length. operator[] is unchecked; the read-only operator[] hands
 // back a copy of the row whose reads are checked, so an in-range read gives
-// the entry, or 0 + 0i when the heap refused the copy. A negative count gives 0 rows
-// or 0 columns, and so does a row block the heap cannot supply. A matrix is
+// the entry, or 0 + 0i when the heap refused the copy. A negative count gives
+// 0 rows or 0 columns. A matrix is whole or empty: where the heap cannot
+// supply every block it asks for, it gives back what it got and is 0 x 0,
+// so an r x c matrix with r, c > 0 always holds all its entries. A matrix is
 // not copyable: its rows belong to it alone. Nothing throws.
 class matrix {
  public:
   matrix(long long rows_wanted, long long cols_wanted) {
-    num_cols = cols_wanted < 0 ? 0 : cols_wanted;
-    if (rows_wanted <= 0 ||
-        static_cast<unsigned long long>(rows_wanted) > PTRDIFF_MAX / sizeof(vector)) {
+    const long long cols = cols_wanted < 0 ? 0 : cols_wanted;
+    if (rows_wanted <= 0) {
+      num_cols = cols;
       return;
     }
+    if (static_cast<unsigned long long>(rows_wanted) > PTRDIFF_MAX / sizeof(vector)) return;
     void* block = std::calloc(static_cast<std::size_t>(rows_wanted), sizeof(vector));
     if (block == nullptr) return;
     rows = static_cast<vector*>(block);
-    num_rows = rows_wanted;
-    for (long long index = 0; index < num_rows; ++index) new (&rows[index]) vector(num_cols);
+    num_cols = cols;
+    for (long long index = 0; index < rows_wanted; ++index) {
+      new (&rows[index]) vector(cols);
+      num_rows = index + 1;
+      if (rows[index].get_dimention() != cols) {
+        release();  // a row the heap refused: none at all rather than a part
+        return;
+      }
+    }
   }
   matrix(const matrix&) = delete;
   matrix& operator=(const matrix&) = delete;
@@ -109,61 +130,99 @@ class matrix {
   // Reads the text << writes: lines that begin with "|", each cell " text |"
   // with a cell of two blanks read as 0, the shape taken from the text (rows
   // are lines, columns the cells of the first line; every line must have as
-  // many). Leading white space is skipped as the stream's skipws says. The
-  // last row needs no line end; reading stops after the last line that
-  // begins with "|". A text that is not such a layout, rows of different
-  // lengths, or a cell that is not a complex number's text form set failbit
-  // and leave m unchanged.
+  // many). Leading white space is skipped as the stream's skipws says; a
+  // line may also begin and end with blanks or tabs and end with "\r\n".
+  // The last row needs no line end; the matrix ends at the end of the input
+  // or at a line that does not begin with "|". Lines of a lone "|" are the
+  // layout of r x 0 (the first of its r rows writes nothing), so k of them
+  // read as (k + 1) x 0. Matrices of 0 rows and 1 x 0 write nothing, and
+  // nothing is not read as a matrix. A text that is not such a layout, rows
+  // of different lengths, or a cell that is not a complex number's text
+  // form set failbit and leave m unchanged. A stream buffer that throws sets
+  // badbit, and the exception goes on only where exceptions() has badbit.
   friend std::istream& operator>>(std::istream& is, matrix& m) {
-    namespace detail = exact_linalg::detail;
     const std::istream::sentry ready(is);
     if (!ready) return is;
+    std::streambuf& in = *is.rdbuf();
+    constexpr int end = std::char_traits<char>::eof();
+    const auto blank = [](int c) { return c == ' ' || c == '\t'; };
     std::vector<cnumber> cells;
     long long cols = -1;
     long long rows_read = 0;
-    bool ok = detail::peek_char(is) == '|';
+    bool ok = true;
+    bool at_end = false;
     try {
-      while (ok) {
-        detail::skip_char(is);  // the opening bar
+      // Past blanks: a row's opening bar, or the end of the matrix.
+      while (!at_end) {
+        int c = in.sgetc();
+        while (blank(c)) c = in.snextc();
+        if (c != '|') {
+          at_end = c == end;
+          ok = rows_read > 0;
+          break;
+        }
+        in.sbumpc();
         long long in_row = 0;
-        while (ok && detail::peek_char(is) == ' ') {
-          detail::skip_char(is);
-          if (detail::peek_char(is) == ' ') {
-            detail::skip_char(is);
-            cells.push_back(cnumber(0, 0));
-          } else {
-            cnumber z(0, 0);
-            ok = read_cell(is, z) && detail::peek_char(is) == ' ';
-            if (ok) detail::skip_char(is);
-            cells.push_back(z);
+        for (;;) {
+          long long spaces = 0;
+          bool tab = false;
+          c = in.sgetc();
+          for (; blank(c); c = in.snextc()) {
+            tab = tab || c == '\t';
+            ++spaces;
           }
-          ok = ok && detail::peek_char(is) == '|';
-          if (ok) detail::skip_char(is);
+          if (c == end || c == '\n' || c == '\r') break;  // the row's end
+          if (c == '|' && spaces == 2 && !tab) {
+            in.sbumpc();
+            cells.push_back(cnumber(0, 0));
+          } else if (spaces == 1 && !tab && c != '|') {
+            cnumber z(0, 0);
+            ok = read_cell(is, z) && in.sgetc() == ' ' && in.snextc() == '|';
+            if (!ok) break;
+            in.sbumpc();
+            cells.push_back(z);
+          } else {
+            ok = false;
+            break;
+          }
           ++in_row;
         }
         if (!ok) break;
         if (cols < 0) cols = in_row;
-        ok = in_row == cols && in_row > 0;
+        ok = in_row == cols;
+        if (!ok) break;
         ++rows_read;
-        if (!ok || detail::peek_char(is) != '\n') break;
-        detail::skip_char(is);
-        if (detail::peek_char(is) != '|') break;
+        c = in.sgetc();
+        if (c == '\r') c = in.snextc() == '\n' ? '\n' : '\r';
+        if (c == '\r') {
+          ok = false;
+          break;
+        }
+        at_end = c == end;
+        if (c == '\n') in.sbumpc();
       }
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
       ok = false;  // no memory for the cells
+    } catch (const std::ios_base::failure&) {
+      throw;  // a cell's failure the stream was asked to throw; its state is set
+    } catch (...) {
+      exact_linalg::detail::fail_on_exception(is);
+      return is;
     }
+    if (ok && cols == 0) ++rows_read;  // the first row of r x 0 writes nothing
     if (ok) {
       matrix read(rows_read, cols);
-      ok = read.num_rows == rows_read;
+      ok = read.num_rows == rows_read && read.num_cols == cols;
       for (long long r = 0; ok && r < rows_read; ++r) {
-        ok = read.rows[r].get_dimention() == cols;
-        for (long long c = 0; ok && c < cols; ++c) {
+        for (long long c = 0; c < cols; ++c) {
           read.rows[r][c] = cells[static_cast<std::size_t>(r * cols + c)];
         }
       }
       if (ok) m = std::move(read);
     }
-    if (!ok) is.setstate(std::ios_base::failbit);
+    std::ios_base::iostate state = ok ? std::ios_base::goodbit : std::ios_base::failbit;
+    if (at_end) state |= std::ios_base::eofbit;
+    is.setstate(state);
     return is;
   }
 

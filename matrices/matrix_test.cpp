@@ -204,22 +204,30 @@ TEST(MatrixLayout, RegressionHugeColumnCountsNeverThrow) {
   std::string written;
   EXPECT_NO_THROW(written = text(no_rows));
   EXPECT_EQ(written, "");
-  // Its row block is refused, so the row is empty and reads as zeros.
-  const matrix refused(1, 1LL << 40);
-  EXPECT_EQ(refused.get_num_cols(), 1LL << 40);
-  bounded_sink sink(1 << 20);
+  // The writing stops once the stream refuses more.
+  const matrix wide(1, 1LL << 20);
+  bounded_sink sink(1 << 16);
   std::ostream out(&sink);
-  EXPECT_NO_THROW(out << refused);
+  EXPECT_NO_THROW(out << wide);
   EXPECT_TRUE(out.bad());
-  EXPECT_EQ(sink.taken(), std::size_t{1} << 20);
+  EXPECT_EQ(sink.taken(), std::size_t{1} << 16);
 }
 
-TEST(Matrix, RegressionReadOnlyRowOfARefusedBlockReadsZeros) {
-  // An in-range read through the const operator[] of a row the heap could
-  // not supply used to go through a null block.
-  const matrix refused(1, 1LL << 40);
-  EXPECT_EQ(refused[0][5], cnumber(0, 0));
-  EXPECT_EQ(refused[0].get_entry(5), cnumber(0, 0));
+// Shapes whose blocks no heap has: the matrix is 0 x 0, never its shape
+// with rows missing, so nothing walks the columns it could not get.
+TEST(Matrix, RegressionRefusedRowsLeaveAnEmptyMatrixNotAShapeOfNothing) {
+  const struct {
+    long long rows, cols;
+  } cases[] = {{2, 1LL << 34}, {2, 1LL << 40}, {1, LLONG_MAX},
+               {LLONG_MAX, 1}, {LLONG_MAX, 0}, {1LL << 40, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+    const matrix refused(c.rows, c.cols);
+    EXPECT_EQ(refused.get_num_rows(), 0);
+    EXPECT_EQ(refused.get_num_cols(), 0);
+    EXPECT_EQ(text(refused), "");
+    EXPECT_EQ(refused.get_entry(0, 5), cnumber(0, 0));
+  }
 }
 
 }  // namespace
