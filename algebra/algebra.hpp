@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <ostream>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -35,6 +36,25 @@
 // operation. too_large: the answer has an entry with no 64-bit pair, an
 // operand has a 1/0 entry, or the work outgrew 2304 bits or the heap.
 enum class outcome { exact, not_unique, singular, inconsistent, shape_mismatch, too_large };
+
+// The enumerator's name: "exact", "too_large", ...
+inline std::ostream& operator<<(std::ostream& os, outcome status) {
+  switch (status) {
+    case outcome::exact:
+      return os << "exact";
+    case outcome::not_unique:
+      return os << "not_unique";
+    case outcome::singular:
+      return os << "singular";
+    case outcome::inconsistent:
+      return os << "inconsistent";
+    case outcome::shape_mismatch:
+      return os << "shape_mismatch";
+    case outcome::too_large:
+      return os << "too_large";
+  }
+  return os << "outcome(" << static_cast<int>(status) << ')';
+}
 
 // An outcome and a matrix: the answer, or 0 x 0 where there is none.
 struct matrix_result {
@@ -99,15 +119,22 @@ inline matrix operator*(const matrix& a, const matrix& b) {
   };
   // Real whole entries, the common case: 64-bit sums where the largest
   // entries bound them, else 128-bit sums of 64-bit products.
-  const long long rows = p.get_num_rows();  // 0 if it found no memory
+  const long long rows = a.get_num_rows();
   const long long cols = b.get_num_cols();
-  const auto left_size = static_cast<std::size_t>(a.get_num_rows() * inner);
-  const auto right_size = static_cast<std::size_t>(inner * cols);
-  const auto size = left_size + 2 * right_size;  // b's entries, then its columns
+  if (!detail::has_shape(p, rows, cols)) return matrix(0, 0);  // no room for the result
+  // Scratch for a's entries, b's and b's columns: counts that fit in memory
+  // beside the matrices, since both operands hold their entries.
+  std::size_t left_size = 0;
+  std::size_t right_size = 0;
+  std::size_t size = 0;
+  const bool sized = detail::checked_size(rows, inner, left_size) &&
+                     detail::checked_size(inner, cols, right_size) &&
+                     !__builtin_mul_overflow(right_size, std::size_t{2}, &size) &&
+                     !__builtin_add_overflow(size, left_size, &size);
   long long on_stack[1024];
   std::vector<long long> on_heap;
-  long long* left = on_stack;
-  if (size > sizeof on_stack / sizeof on_stack[0]) {
+  long long* left = sized ? on_stack : nullptr;
+  if (sized && size > sizeof on_stack / sizeof on_stack[0]) {
     try {
       on_heap.resize(size);
       left = on_heap.data();
@@ -167,18 +194,31 @@ inline matrix operator*(const matrix& a, const matrix& b) {
     }
     return p;
   }
-  for (long long i = 0; i < p.get_num_rows(); ++i) {
-    for (long long j = 0; j < p.get_num_cols(); ++j) p.set_entry(i, j, general(i, j));
+  for (long long i = 0; i < rows; ++i) {
+    for (long long j = 0; j < cols; ++j) p.set_entry(i, j, general(i, j));
   }
   return p;
 }
 
-// Every entry times z.
+// Every entry times z, on either side; whole numbers and fractions convert
+// to z.
 inline matrix operator*(const matrix& a, const cnumber& z) {
   return exact_linalg::detail::filled(
       a.get_num_rows(), a.get_num_cols(),
       [&](long long i, long long j) { return a.get_entry(i, j) * z; });
 }
+inline matrix operator*(const cnumber& z, const matrix& a) {
+  return exact_linalg::detail::filled(
+      a.get_num_rows(), a.get_num_cols(),
+      [&](long long i, long long j) { return z * a.get_entry(i, j); });
+}
+
+// a = a + b, a - b, a * b, a * z; like every assignment here, they return
+// nothing. A shape mismatch leaves a 0 x 0, as the operators give.
+inline void operator+=(matrix& a, const matrix& b) { a = a + b; }
+inline void operator-=(matrix& a, const matrix& b) { a = a - b; }
+inline void operator*=(matrix& a, const matrix& b) { a = a * b; }
+inline void operator*=(matrix& a, const cnumber& z) { a = a * z; }
 
 // The same shape and every entry equal.
 inline bool operator==(const matrix& a, const matrix& b) {
@@ -269,6 +309,9 @@ inline matrix_result rref(const matrix& a) {
     using R = decltype(ring);
     using E = decltype(element);
     matrix r(a.get_num_rows(), a.get_num_cols());
+    if (!detail::has_shape(r, a.get_num_rows(), a.get_num_cols())) {
+      return matrix_result{outcome::too_large, matrix(0, 0)};  // the heap
+    }
     for (long long i = 0; i < out.rank; ++i) {
       for (long long j = 0; j < image.cols(); ++j) {
         const auto& x = m[static_cast<std::size_t>(i * image.cols() + j)];
@@ -291,13 +334,15 @@ inline matrix_result inverse(const matrix& a) {
   const long long n = a.get_num_rows();
   if (n != a.get_num_cols()) return matrix_result{outcome::shape_mismatch, matrix(0, 0)};
   const matrix unit = identity(n);
+  if (!detail::has_shape(unit, n, n)) return matrix_result{outcome::too_large, matrix(0, 0)};
   const auto finish = [n](auto ring, auto element, const auto& image, const auto& m,
                           const auto& out) {
     using R = decltype(ring);
     using E = decltype(element);
     if (out.rank < n) return matrix_result{outcome::singular, matrix(0, 0)};
     matrix x(n, n);
-    if (!detail::fill_solution<R, E>(m, image.cols(), n, n, out, x)) {
+    if (!detail::has_shape(x, n, n) ||
+        !detail::fill_solution<R, E>(m, image.cols(), n, n, out, x)) {
       return matrix_result{outcome::too_large, matrix(0, 0)};
     }
     return matrix_result{outcome::exact, std::move(x)};
@@ -324,7 +369,8 @@ inline matrix_result solve(const matrix& a, const matrix& b) {
       return matrix_result{outcome::inconsistent, matrix(0, 0)};
     }
     matrix x(n, k);
-    if (!detail::fill_solution<R, E>(m, image.cols(), n, k, out, x)) {
+    if (!detail::has_shape(x, n, k) ||
+        !detail::fill_solution<R, E>(m, image.cols(), n, k, out, x)) {
       return matrix_result{outcome::too_large, matrix(0, 0)};
     }
     return matrix_result{out.rank == n ? outcome::exact : outcome::not_unique, std::move(x)};
@@ -346,6 +392,9 @@ inline matrix_result nullspace(const matrix& a) {
     std::vector<bool> is_pivot(static_cast<std::size_t>(n), false);
     for (const long long c : out.pivot_cols) is_pivot[static_cast<std::size_t>(c)] = true;
     matrix basis(n, n - out.rank);
+    if (!detail::has_shape(basis, n, n - out.rank)) {
+      return matrix_result{outcome::too_large, matrix(0, 0)};  // the heap
+    }
     long long column = 0;
     for (long long f = 0; f < n; ++f) {
       if (is_pivot[static_cast<std::size_t>(f)]) continue;
@@ -353,7 +402,7 @@ inline matrix_result nullspace(const matrix& a) {
       for (long long i = 0; i < out.rank; ++i) {
         const auto& x = m[static_cast<std::size_t>(i * image.cols() + f)];
         if (E::is_zero(x)) continue;
-        const cnumber v = -detail::entry_over<R, E>(x, out.den);
+        const cnumber v = detail::entry_over<R, E>(x, out.den, true);
         if (!v.has_value()) return matrix_result{outcome::too_large, matrix(0, 0)};
         basis.set_entry(out.pivot_cols[static_cast<std::size_t>(i)], column, v);
       }

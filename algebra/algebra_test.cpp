@@ -70,6 +70,15 @@ TEST(Algebra, OutcomesAndTheirValues) {
       {"nullspace", nullspace(wide), outcome::exact, "| -2 | -3 |\n| 1 |  |\n|  | 1 |"},
       {"nullspace of full rank", nullspace(square), outcome::exact, "\n|"},
       {"nullspace of 0 rows", nullspace(matrix(0, 2)), outcome::exact, "| 1 |  |\n|  | 1 |"},
+      // -1/2^63 has a pair; it used to be narrowed as +1/2^63 and negated after.
+      {"nullspace holding -1/2^63", nullspace(parse("| -9223372036854775808 | -1 |")),
+       outcome::exact, "| -(1/9223372036854775808) |\n| 1 |"},
+      {"nullspace holding -1/2^63, Gaussian", nullspace(parse("| -9223372036854775808i | -i |")),
+       outcome::exact, "| -(1/9223372036854775808) |\n| 1 |"},
+      {"nullspace with no pair, past 64 bits",
+       nullspace(parse("| -9223372036854775808 | -1 | 3 |\n| 4611686018427387904 | 1 | "
+                       "4611686018427387904 |")),
+       outcome::too_large, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,6 +195,45 @@ TEST(Algebra, ProductsSumsAndTransposes) {
   EXPECT_EQ((halves * (ones * cnumber(-1, 0))), parse("| -9223372036854775808 |"));
   const matrix near_root = parse("| 3037000499 | 3037000499 |");
   EXPECT_EQ(near_root * parse("| 3037000499 |\n| -3037000498 |"), parse("| 3037000499 |"));
+}
+
+// Scalars on either side and the compound assignments; a shape mismatch
+// leaves 0 x 0, as the operators give.
+TEST(Algebra, ScalarsAndCompoundAssignments) {
+  const matrix a = parse("| 1 | i |\n| 2 | (1/2) |");
+  const matrix b = parse("| 1 | 1 |\n|  | 1 |");
+  EXPECT_EQ(text(cnumber(2, 0) * a), "| 2 | 2i |\n| 4 | 1 |");
+  EXPECT_EQ(text(cnumber(0, 1) * a), text(a * cnumber(0, 1)));
+  EXPECT_EQ(cnumber(fraction(1, 2), fraction()) * a, a * cnumber(fraction(1, 2), fraction()));
+  matrix c = copy_of(a);
+  c += b;
+  EXPECT_EQ(text(c), "| 2 | 1+i |\n| 2 | (3/2) |");
+  c -= b;
+  EXPECT_EQ(c, a);
+  c *= b;
+  EXPECT_EQ(c, a * b);
+  c *= cnumber(0, -1);
+  EXPECT_EQ(c, a * b * cnumber(0, -1));
+  c += matrix(3, 2);
+  EXPECT_EQ(c.get_num_rows(), 0);
+  EXPECT_EQ(c.get_num_cols(), 0);
+}
+
+TEST(Algebra, OutcomesPrintTheirNames) {
+  const struct {
+    outcome status;
+    const char* name;
+  } cases[] = {{outcome::exact, "exact"},
+               {outcome::not_unique, "not_unique"},
+               {outcome::singular, "singular"},
+               {outcome::inconsistent, "inconsistent"},
+               {outcome::shape_mismatch, "shape_mismatch"},
+               {outcome::too_large, "too_large"}};
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    out << c.status;
+    EXPECT_EQ(out.str(), c.name);
+  }
 }
 
 TEST(Algebra, CopiesOwnTheirRows) {

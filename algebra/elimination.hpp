@@ -284,7 +284,8 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
   const auto at = [&](long long i, long long j) -> value& {
     return m[static_cast<std::size_t>(i * cols + j)];
   };
-  std::vector<value> row(static_cast<std::size_t>(cols));
+  // Scratch for one row's update; none where there is no row to update.
+  std::vector<value> row(static_cast<std::size_t>(rows == 0 ? 0 : cols));
   if (out.rank == 0 && out.next_row < 0 && out.column == 0) {
     out.den = R::one();
     out.pivot_cols.clear();

@@ -20,8 +20,21 @@
 
 namespace exact_linalg::detail {
 
-// A rows x cols matrix whose entry (i, j) is entry(i, j); fewer rows where
-// the heap refuses the block.
+// Whether m is rows x cols: a result the heap refused is 0 x 0 instead.
+inline bool has_shape(const matrix& m, long long rows, long long cols) {
+  return m.get_num_rows() == rows && m.get_num_cols() == cols;
+}
+
+// rows * cols into out, false where the count has no size_t.
+inline bool checked_size(long long rows, long long cols, std::size_t& out) {
+  long long count = 0;
+  if (rows < 0 || cols < 0 || __builtin_mul_overflow(rows, cols, &count)) return false;
+  out = static_cast<std::size_t>(count);
+  return true;
+}
+
+// A rows x cols matrix whose entry (i, j) is entry(i, j); 0 x 0 where the
+// heap refuses a block.
 template <class F>
 matrix filled(long long rows, long long cols, F entry) {
   matrix m(rows, cols);
@@ -245,24 +258,39 @@ class integer_image {
   std::vector<bool> scales_fit_;
 };
 
-// x / den as a cnumber, in the real ring R or the Gaussian one over it.
+// The big integer v with its sign turned when negate is set.
+inline big_int signed_big(big_int v, bool negate) {
+  if (negate) v.negative = !v.negative && !v.is_zero();
+  return v;
+}
+
+// x / den as a cnumber, or -(x / den) with negate, in the real ring R or the
+// Gaussian one over it. The sign is turned before the quotient is narrowed
+// to a fraction: -x/den can have a 64-bit pair where x/den has none
+// (-1/2^63 and +1/2^63).
 template <class R>
-cnumber quotient_of(const typename R::value& x, const typename R::value& den) {
+cnumber quotient_of(const typename R::value& x, const typename R::value& den, bool negate) {
   if constexpr (std::is_same_v<R, ring_64>) {
-    return cnumber(fraction(x, den), fraction());
+    const std::uint64_t num = magnitude(x);
+    const std::uint64_t d = magnitude(den);
+    const std::uint64_t g = gcd(num, d);
+    return cnumber(fraction_parts::make(((x < 0) != (den < 0)) != negate, num / g, d / g),
+                   fraction());
   } else {
-    return cnumber(ratio_of_big(R::to_big(x), R::to_big(den)), fraction());
+    return cnumber(ratio_of_big(signed_big(R::to_big(x), negate), R::to_big(den)), fraction());
   }
 }
 template <class R>
-cnumber quotient_of(const typename gaussian<R>::value& x, const typename gaussian<R>::value& den) {
+cnumber quotient_of(const typename gaussian<R>::value& x, const typename gaussian<R>::value& den,
+                    bool negate) {
   if (R::is_zero(den.im)) {
     const big_int d = R::to_big(den.re);
-    return cnumber(ratio_of_big(R::to_big(x.re), d), ratio_of_big(R::to_big(x.im), d));
+    return cnumber(ratio_of_big(signed_big(R::to_big(x.re), negate), d),
+                   ratio_of_big(signed_big(R::to_big(x.im), negate), d));
   }
   // x conj(den) / |den|^2, in 2304 bits.
   using big = gaussian<ring_big>;
-  const big::value bx{R::to_big(x.re), R::to_big(x.im)};
+  const big::value bx{signed_big(R::to_big(x.re), negate), signed_big(R::to_big(x.im), negate)};
   big::value conj{R::to_big(den.re), R::to_big(den.im)};
   conj.im.negative = !conj.im.negative && !conj.im.is_zero();
   big::value t;
@@ -282,6 +310,12 @@ template <class T, class Finish>
 T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool jordan,
                    Finish&& finish, T fallback) {
   try {
+    long long cols = a.get_num_cols();
+    std::size_t cells = 0;
+    if ((b != nullptr && __builtin_add_overflow(cols, b->get_num_cols(), &cols)) ||
+        !checked_size(a.get_num_rows(), cols, cells)) {
+      return fallback;  // no memory holds the work
+    }
     integer_image image(a, b);
     if (!image.prepare()) return fallback;
     // In 64 bits, else in 128 going on from where 64 stopped, else in 2304
@@ -328,11 +362,11 @@ T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool 
   }
 }
 
-// x / den for an eliminated entry, in the ring E the elimination used (R
-// or the Gaussian integers over it).
+// x / den (or its negative) for an eliminated entry, in the ring E the
+// elimination used (R or the Gaussian integers over it).
 template <class R, class E>
-cnumber entry_over(const typename E::value& x, const typename E::value& den) {
-  return quotient_of<R>(x, den);
+cnumber entry_over(const typename E::value& x, const typename E::value& den, bool negate = false) {
+  return quotient_of<R>(x, den, negate);
 }
 
 // The solution of the eliminated [a | b] (b_cols columns from column
