@@ -9,6 +9,8 @@
 #include <climits>
 #include <random>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <string>
 
 namespace {
@@ -356,6 +358,39 @@ TEST(MatrixRead, RegressionEmptyShapesRoundTripOrFail) {
     io >> back;
     EXPECT_TRUE(io.fail());
     EXPECT_EQ(text(back), "| 9 |");
+  }
+}
+
+// A stream buffer that throws mid-matrix: badbit as the standard
+// extractors set it, the exception passed on only where badbit is asked
+// for, and the target unchanged.
+TEST(MatrixRead, RegressionThrowingBufferSetsBadbit) {
+  struct throwing : std::streambuf {
+    std::string text = "| 1 | 2 |\n| 3 ";
+    std::size_t at = 0;
+    int_type underflow() override {
+      if (at == text.size()) throw std::runtime_error("device failed");
+      return traits_type::to_int_type(text[at]);
+    }
+    int_type uflow() override {
+      const int_type c = underflow();
+      ++at;
+      return c;
+    }
+  };
+  for (const bool ask : {false, true}) {
+    SCOPED_TRACE(ask);
+    throwing buffer;
+    std::istream in(&buffer);
+    if (ask) in.exceptions(std::ios_base::badbit);
+    matrix m = parse("| 9 |");
+    if (ask) {
+      EXPECT_THROW(in >> m, std::runtime_error);
+    } else {
+      EXPECT_NO_THROW(in >> m);
+    }
+    EXPECT_TRUE(in.bad());
+    EXPECT_EQ(text(m), "| 9 |");
   }
 }
 

@@ -15,29 +15,44 @@
 #include "../fractions/wide_integer.hpp"
 
 // An exact complex number r + i·i whose parts are fractions, each held as its
-// one pair of fields (see fraction). There is no default value: a cnumber is
-// made from two whole numbers (of any type, at their exact values), two
-// fractions, two doubles, or by copying.
+// one pair of fields (see fraction). A cnumber is 0 by default, and is made
+// from two whole numbers (of any type, at their exact values), two
+// fractions, two doubles, or by copying. As std::complex from its scalar, a
+// whole number or a fraction converts to a cnumber implicitly (3 is 3 + 0i);
+// a double does not.
 //
 // Every part of + - * / is exact whenever that part has a 64-bit pair: the
 // intermediates (ac, bd, c^2 + d^2, ...) are carried wide where they leave
-// 64 bits, and reduced once. A part is 1/0 exactly when it has no pair, when
-// an operand has a 1/0 part, and in both parts for a division by 0 + 0i.
-// Nothing throws.
+// 64 bits, and reduced once. A whole-number operand is taken at its exact
+// value, unsigned 64-bit included. A part is 1/0 exactly when it has no
+// pair, when an operand has a 1/0 part, and in both parts for a division by
+// 0 + 0i. Nothing throws.
 class cnumber {
   template <class I>
   using if_whole = exact_linalg::detail::if_whole<I>;
+  template <class F>
+  using if_floating = exact_linalg::detail::if_floating<F>;
 
  public:
   // The longest text form: a real part, "+", an imaginary part and "i".
   static constexpr int max_text_size = 2 * fraction::max_text_size + 2;
 
+  constexpr cnumber() = default;
   constexpr cnumber(int a, int b) : r(a), i(b) {}
   template <class A, class B, if_whole<A> = 0, if_whole<B> = 0>
   constexpr cnumber(A a, B b) : r(a), i(b) {}
   constexpr cnumber(const fraction& real, const fraction& imag) : r(real), i(imag) {}
   // Each part through fraction(double).
   explicit cnumber(double real, double imag) : r(real), i(imag) {}
+  // A real value, as std::complex converts from its scalar.
+  template <class I, if_whole<I> = 0>
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  constexpr cnumber(I real) : r(real) {}
+  // NOLINTNEXTLINE(google-explicit-constructor)
+  constexpr cnumber(const fraction& real) : r(real) {}
+  // No silent conversion from a floating-point value.
+  template <class F, if_floating<F> = 0>
+  cnumber(F) = delete;
   constexpr cnumber(const cnumber& z) = default;
 
   constexpr fraction get_r() const { return r; }
@@ -124,43 +139,67 @@ class cnumber {
   friend constexpr cnumber operator/(const fraction& q, const cnumber& z) {
     return cnumber(q, fraction()) / z;
   }
+  // Each part by fraction's own whole-number operators, which take the
+  // operand exactly where it has no pair of its own (2^64 - 1, say).
   template <class I, if_whole<I> = 0>
   friend constexpr cnumber operator+(const cnumber& z, I a) {
-    return z + fraction(a);
+    return cnumber(z.r + a, z.i);
   }
   template <class I, if_whole<I> = 0>
   friend constexpr cnumber operator+(I a, const cnumber& z) {
-    return z + fraction(a);
+    return cnumber(z.r + a, z.i);
   }
   template <class I, if_whole<I> = 0>
   friend constexpr cnumber operator-(const cnumber& z, I a) {
-    return z - fraction(a);
+    return cnumber(z.r - a, z.i);
   }
   template <class I, if_whole<I> = 0>
   friend constexpr cnumber operator-(I a, const cnumber& z) {
-    return fraction(a) - z;
+    return cnumber(a - z.r, -z.i);
   }
   template <class I, if_whole<I> = 0>
   friend constexpr cnumber operator*(const cnumber& z, I a) {
-    return z * fraction(a);
+    return cnumber(z.r * a, z.i * a);
   }
   template <class I, if_whole<I> = 0>
   friend constexpr cnumber operator*(I a, const cnumber& z) {
-    return z * fraction(a);
+    return cnumber(z.r * a, z.i * a);
   }
   template <class I, if_whole<I> = 0>
   friend constexpr cnumber operator/(const cnumber& z, I a) {
-    return z / fraction(a);
+    return cnumber(z.r / a, z.i / a);
   }
   template <class I, if_whole<I> = 0>
   friend constexpr cnumber operator/(I a, const cnumber& z) {
-    return fraction(a) / z;
+    const fraction q(a);
+    if (q.has_value()) return q / z;
+    return whole_over(static_cast<std::uint64_t>(a), z);  // 2^63 <= a < 2^64
   }
 
   constexpr void operator+=(const cnumber& z) { *this = *this + z; }
   constexpr void operator-=(const cnumber& z) { *this = *this - z; }
   constexpr void operator*=(const cnumber& z) { *this = *this * z; }
   constexpr void operator/=(const cnumber& z) { *this = *this / z; }
+  constexpr void operator+=(const fraction& q) { *this = *this + q; }
+  constexpr void operator-=(const fraction& q) { *this = *this - q; }
+  constexpr void operator*=(const fraction& q) { *this = *this * q; }
+  constexpr void operator/=(const fraction& q) { *this = *this / q; }
+  template <class I, if_whole<I> = 0>
+  constexpr void operator+=(I a) {
+    *this = *this + a;
+  }
+  template <class I, if_whole<I> = 0>
+  constexpr void operator-=(I a) {
+    *this = *this - a;
+  }
+  template <class I, if_whole<I> = 0>
+  constexpr void operator*=(I a) {
+    *this = *this * a;
+  }
+  template <class I, if_whole<I> = 0>
+  constexpr void operator/=(I a) {
+    *this = *this / a;
+  }
 
   constexpr bool operator==(const cnumber& z) const { return r == z.r && i == z.i; }
   constexpr bool operator!=(const cnumber& z) const { return !(*this == z); }
@@ -233,35 +272,34 @@ class cnumber {
   // decimal ("1/2i", "0.5i"). Leading white space is skipped as the
   // stream's skipws says. On a text that is none of these, or a part with no
   // 64-bit pair, sets failbit and leaves z unchanged. Stops at the first
-  // character that cannot continue the value.
+  // character that cannot continue the value. As the standard extractors
+  // do, z is stored before eofbit is set, and a stream buffer that throws
+  // sets badbit, leaves z unchanged and passes the exception on only where
+  // exceptions() has badbit.
   friend std::istream& operator>>(std::istream& is, cnumber& z) {
     namespace detail = exact_linalg::detail;
-    const std::istream::sentry ready(is);
-    if (!ready) return is;
-    fraction real;
-    fraction imag;
-    const int sign = detail::peek_char(is);
-    if (sign == '-' || sign == '+') detail::skip_char(is);
-    fraction first;
-    bool ok = read_term(is, sign == '-', first);
-    if (ok && detail::peek_char(is) == 'i') {
-      detail::skip_char(is);
-      imag = first;
-    } else if (ok) {
-      real = first;
-      const int joint = detail::peek_char(is);
-      if (joint == '+' || joint == '-') {
-        detail::skip_char(is);
-        ok = read_term(is, joint == '-', imag) && detail::peek_char(is) == 'i';
-        if (ok) detail::skip_char(is);
+    return detail::read_formatted(is, [&z](detail::char_source& in) {
+      fraction real;
+      fraction imag;
+      const int sign = in.peek();
+      if (sign == '-' || sign == '+') in.skip();
+      fraction first;
+      if (!read_term(in, sign == '-', first)) return false;
+      if (in.peek() == 'i') {
+        in.skip();
+        imag = first;
+      } else {
+        real = first;
+        const int joint = in.peek();
+        if (joint == '+' || joint == '-') {
+          in.skip();
+          if (!read_term(in, joint == '-', imag) || in.peek() != 'i') return false;
+          in.skip();
+        }
       }
-    }
-    if (ok) {
       z = cnumber(real, imag);
-    } else {
-      is.setstate(std::ios_base::failbit);
-    }
-    return is;
+      return true;
+    });
   }
 
  private:
@@ -306,15 +344,24 @@ class cnumber {
     return parts::make(v.negative, v.num.limb[0], v.den.limb[0]);
   }
 
+  // a / z for a whole number a that has no pair of its own: a (c - di) /
+  // (c^2 + d^2), worked out wide.
+  static constexpr cnumber whole_over(std::uint64_t a, const cnumber& z) {
+    if ((z.r == 0 && z.i == 0) || !z.has_value()) return cnumber(fraction(1, 0), fraction(1, 0));
+    const wide_value num = wide_value::of(false, a, 1);
+    const wide_value wide_norm = wide(z.r) * wide(z.r) + wide(z.i) * wide(z.i);
+    return cnumber(narrow(num * wide(z.r) / wide_norm), narrow(-(num * wide(z.i)) / wide_norm));
+  }
+
   // A fraction, or a bare "i" standing for 1 (left in the stream).
-  static bool read_term(std::istream& is, bool is_negative, fraction& q) {
+  static bool read_term(exact_linalg::detail::char_source& in, bool is_negative, fraction& q) {
     namespace detail = exact_linalg::detail;
-    if (detail::peek_char(is) == 'i') {
+    if (in.peek() == 'i') {
       q = is_negative ? -1 : 1;
       return true;
     }
     detail::signed_ratio value{};
-    if (!detail::read_rational(is, is_negative, value)) return false;
+    if (!detail::read_rational(in, is_negative, value)) return false;
     q = value.den == 0 ? fraction(1, 0)
                        : fraction(detail::with_sign(value.negative, value.num), value.den);
     return true;

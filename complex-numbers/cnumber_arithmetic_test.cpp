@@ -80,6 +80,27 @@ class ExactParts : public ::testing::Test {
   cnumber number(int bits, bool with_denominator) {
     return cnumber(part(bits, with_denominator), part(bits, with_denominator));
   }
+  // An unsigned 64-bit number in [2^63, 2^64): 2^63 plus a little (so that
+  // a sum with a real part below -1024 has a pair), at random, or a multiple
+  // of the parts' denominators or of z's norm (so that a product or a
+  // quotient can cancel down to pairs).
+  std::uint64_t next_unsigned(const cnumber& z) {
+    const std::uint64_t top = std::uint64_t{1} << 63;
+    std::uint64_t term = 0;
+    const std::uint64_t kind = rng() % 4;
+    if (kind == 0) return top + rng() % 1024;
+    if (kind == 2) {
+      const mpz_class both = lcm(value(z.get_r()).get_den(), value(z.get_i()).get_den());
+      if (both < top) term = both.get_ui();
+    } else if (kind == 3) {
+      const mpq_class n = value(z.get_r()) * value(z.get_r()) + value(z.get_i()) * value(z.get_i());
+      if (n.get_num() < top) term = n.get_num().get_ui();
+    }
+    if (term < 2) return top | rng();
+    const std::uint64_t least = (top - 1) / term + 1;  // the multiples are term * [least, most]
+    const std::uint64_t most = UINT64_MAX / term;
+    return term * (least + rng() % (most - least + 1));
+  }
 
   std::mt19937_64 rng{20261231};
   long long parts = 0, fitting = 0, wrong = 0;
@@ -133,6 +154,37 @@ TEST_F(ExactParts, RegressionCancellingCrossTermsKeepTheRealPart) {
     SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
     check(product, times(value_of(cnumber(x, y)), value_of(cnumber(y, x + 1))));
     EXPECT_EQ(product.get_r(), fraction(-y));
+  }
+}
+
+mpq_class exact(std::uint64_t u) {
+  mpz_class z;
+  mpz_import(z.get_mpz_t(), 1, 1, sizeof u, 0, 0, &u);
+  return mpq_class(z);
+}
+
+TEST_F(ExactParts, RegressionUnsignedOperandsFromTwoTo63AreExact) {
+  // Such an operand used to turn into 1/0 before the operation.
+  for (int k = 0; k < 10000; ++k) {
+    const cnumber a = number(1 + static_cast<int>(rng() % 62), rng() % 2 == 0);
+    const std::uint64_t u = next_unsigned(a);
+    SCOPED_TRACE(text(a) + " and " + std::to_string(u));
+    const exact_complex x = value_of(a);
+    const mpq_class v = exact(u);
+    check(a + u, {x.re + v, x.im});
+    check(u + a, {x.re + v, x.im});
+    check(a - u, {x.re - v, x.im});
+    check(u - a, {v - x.re, -x.im});
+    check(a * u, {x.re * v, x.im * v});
+    check(u * a, {x.re * v, x.im * v});
+    check(a / u, {x.re / v, x.im / v});
+    if (a != 0) check(u / a, over({v, 0}, x));
+    cnumber b = a;
+    b *= u;
+    check(b, {x.re * v, x.im * v});
+    b = a;
+    b -= u;
+    check(b, {x.re - v, x.im});
   }
 }
 

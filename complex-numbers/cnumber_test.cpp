@@ -9,6 +9,9 @@
 #include <string>
 #include <type_traits>
 #include <unordered_set>
+#include <utility>
+
+#include "../fractions/throwing_buffer.hpp"
 
 namespace {
 
@@ -17,6 +20,44 @@ std::string text(const cnumber& z) {
   out << z;
   return out.str();
 }
+
+// Whether an expression compiles (and is not ambiguous), for the forms that
+// must and those that must not.
+template <class A, class B, class = void>
+struct can_add : std::false_type {};
+template <class A, class B>
+struct can_add<A, B, std::void_t<decltype(std::declval<A>() + std::declval<B>())>>
+    : std::true_type {};
+template <class A, class B, class = void>
+struct can_multiply : std::false_type {};
+template <class A, class B>
+struct can_multiply<A, B, std::void_t<decltype(std::declval<A>() * std::declval<B>())>>
+    : std::true_type {};
+template <class A, class B, class = void>
+struct can_compare : std::false_type {};
+template <class A, class B>
+struct can_compare<A, B, std::void_t<decltype(std::declval<A>() == std::declval<B>())>>
+    : std::true_type {};
+template <class B, class = void>
+struct can_subtract_assign : std::false_type {};
+template <class B>
+struct can_subtract_assign<B, std::void_t<decltype(std::declval<cnumber&>() -= std::declval<B>())>>
+    : std::true_type {};
+template <class B, class = void>
+struct can_divide_assign : std::false_type {};
+template <class B>
+struct can_divide_assign<B, std::void_t<decltype(std::declval<cnumber&>() /= std::declval<B>())>>
+    : std::true_type {};
+template <class B, class = void>
+struct can_add_assign : std::false_type {};
+template <class B>
+struct can_add_assign<B, std::void_t<decltype(std::declval<cnumber&>() += std::declval<B>())>>
+    : std::true_type {};
+
+// A cnumber made by copy-initialization, as an assignment to an entry makes it.
+cnumber implicitly(cnumber z) { return z; }
+
+constexpr std::uint64_t two_63 = std::uint64_t{1} << 63;
 
 struct text_case {
   fraction r, i;
@@ -63,6 +104,58 @@ TEST(CnumberText, LongestTextFitsTheDeclaredSize) {
   const fraction widest_positive(LLONG_MAX, LLONG_MAX - 1);
   EXPECT_LE(text(cnumber(widest, widest)).size(), std::size_t{cnumber::max_text_size});
   EXPECT_LE(text(cnumber(widest, widest_positive)).size(), std::size_t{cnumber::max_text_size});
+}
+
+TEST(CnumberConstruction, RegressionDefaultIsZeroAndRealValuesConvertImplicitly) {
+  // cnumber z; and cnumber w = 3; did not compile, nor z -= 1.
+  static_assert(std::is_default_constructible_v<cnumber>);
+  static_assert(std::is_convertible_v<int, cnumber> && std::is_convertible_v<fraction, cnumber>);
+  static_assert(std::is_convertible_v<std::uint64_t, cnumber>);
+  static_assert(std::is_assignable_v<cnumber&, fraction> && std::is_assignable_v<cnumber&, int>);
+  static_assert(!std::is_convertible_v<double, cnumber> && !std::is_assignable_v<cnumber&, double>);
+  static_assert(can_subtract_assign<int>::value && can_divide_assign<int>::value);
+  static_assert(can_add_assign<fraction>::value && can_add_assign<std::uint64_t>::value);
+  static_assert(!can_add_assign<double>::value && !can_divide_assign<float>::value);
+  static_assert(!can_multiply<cnumber, double>::value && !can_multiply<double, cnumber>::value);
+  static_assert(!can_add<cnumber, double>::value);
+  // What compiled before stays unambiguous beside the new conversions.
+  static_assert(can_add<cnumber, int>::value && can_add<int, cnumber>::value);
+  static_assert(can_multiply<fraction, cnumber>::value && can_multiply<cnumber, fraction>::value);
+  static_assert(can_multiply<int, cnumber>::value && can_add<cnumber, cnumber>::value);
+  static_assert(can_compare<cnumber, int>::value && can_compare<int, cnumber>::value);
+  static_assert(can_compare<cnumber, fraction>::value && can_compare<fraction, cnumber>::value);
+  static_assert(can_compare<cnumber, cnumber>::value && can_add<fraction, int>::value);
+  static_assert([] {
+    cnumber z;
+    z -= 1;
+    z /= 2;
+    z += fraction(1, 2);
+    return z;
+  }() == 0);
+
+  const struct {
+    const char* name;
+    cnumber got, expected;
+  } cases[] = {
+      {"default", cnumber(), cnumber(0, 0)},
+      {"from 3", implicitly(3), cnumber(3, 0)},
+      {"from 1/2", implicitly(fraction(1, 2)), cnumber(fraction(1, 2), fraction(0))},
+      {"from LLONG_MIN", implicitly(LLONG_MIN), cnumber(LLONG_MIN, 0)},
+      {"from unsigned char", implicitly(static_cast<unsigned char>(200)), cnumber(200, 0)},
+      {"from 2^63 unsigned, no pair", implicitly(two_63), cnumber(fraction(1, 0), fraction(0))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.got.get_r(), c.expected.get_r());
+    EXPECT_EQ(c.got.get_i(), c.expected.get_i());
+  }
+  // Through a reference, as v[i] = fraction(1, 2) assigns an entry.
+  cnumber entry(9, 9);
+  cnumber& ref = entry;
+  ref = fraction(1, 2);
+  EXPECT_EQ(entry, cnumber(fraction(1, 2), fraction(0)));
+  ref = 3;
+  EXPECT_EQ(entry, cnumber(3, 0));
 }
 
 TEST(CnumberConstruction, TakesThePartsAsGivenAndCopiesExactly) {
@@ -205,6 +298,54 @@ TEST(CnumberRead, RejectsOtherTextsAndLeavesTheTargetUnchanged) {
   }
 }
 
+struct mask_case {
+  const char* name;
+  std::ios_base::iostate mask;
+  bool passed_on;
+};
+
+TEST(CnumberRead, RegressionAThrowingBufferSetsBadbitAsTheStandardExtractorsDo) {
+  // The exception used to escape with the stream still good.
+  const std::ios_base::iostate all =
+      std::ios_base::badbit | std::ios_base::failbit | std::ios_base::eofbit;
+  const mask_case cases[] = {
+      {"no exceptions", std::ios_base::goodbit, false},
+      {"badbit", std::ios_base::badbit, true},
+      {"failbit", std::ios_base::failbit, false},
+      {"eofbit", std::ios_base::eofbit, false},
+      {"every bit", all, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* text : {"12", "-", "1+", "(1/2)-3"}) {
+      SCOPED_TRACE(text);
+      cnumber z(9, 9);
+      std::ios_base::iostate state{};
+      EXPECT_EQ(testing_support::read_until_throw(text, c.mask, z, state), c.passed_on);
+      EXPECT_EQ(state, std::ios_base::badbit);
+      EXPECT_EQ(z, cnumber(9, 9));
+    }
+  }
+}
+
+TEST(CnumberRead, RegressionAValueEndingTheInputIsStoredBeforeEofbitIsSet) {
+  // With eofbit in the mask the value used to be lost, as >> int does not.
+  const read_case cases[] = {
+      {"7", cnumber(7, 0), ""},
+      {"(1/2)", cnumber(fraction(1, 2), fraction(0)), ""},
+      {"-2.5", cnumber(fraction(-5, 2), fraction(0)), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    in.exceptions(std::ios_base::eofbit);
+    cnumber z(9, 9);
+    EXPECT_THROW(in >> z, std::ios_base::failure);
+    EXPECT_EQ(z, c.value);
+    EXPECT_EQ(in.rdstate(), std::ios_base::eofbit);
+  }
+}
+
 TEST(CnumberRead, EveryWrittenValueReadsBack) {
   std::mt19937_64 rng(5);
   const auto part = [&] {
@@ -267,6 +408,65 @@ TEST(CnumberOperators, CompoundAssignmentAndComparisonWithRealValues) {
   z /= cnumber(1, 2);
   EXPECT_TRUE(z == 1 && 1 == z && z == fraction(1) && fraction(1) == z);
   EXPECT_TRUE(cnumber(1, 1) != 1 && 1 != cnumber(1, 1) && cnumber(2, 0) != fraction(1));
+}
+
+struct operator_case {
+  const char* name;
+  cnumber got, expected;
+};
+
+// Applies op to a copy of z and returns it, for the compound assignments.
+template <class Op>
+cnumber assigned(cnumber z, Op op) {
+  op(z);
+  return z;
+}
+
+TEST(CnumberOperators, RegressionWholeNumbersBeyondThePairsAndCompoundFormsAreExact) {
+  // Such an operand used to become 1/0 first; the compound forms with a
+  // whole number or a fraction did not compile.
+  constexpr std::uint64_t max = UINT64_MAX;  // 3 * 5 * 1229782938247303441
+  const fraction none(1, 0);
+  const cnumber third_fifth(fraction(1, 3), fraction(1, 5));
+  const operator_case cases[] = {
+      {"(1/3 + (1/5)i) * (2^64 - 1)", third_fifth * max,
+       cnumber(6148914691236517205, 3689348814741910323)},
+      {"(2^64 - 1) * (1/3 - (1/5)i)", max * third_fifth.conjugate(),
+       cnumber(6148914691236517205, -3689348814741910323)},
+      {"(2^64 - 1) / 3i", max / cnumber(0, 3), cnumber(0, -6148914691236517205)},
+      {"(2^64 - 1) / (3 + 5i)", max / cnumber(3, 5),
+       cnumber(fraction(3255307777713450285, 2), fraction(-5425512962855750475, 2))},
+      {"(2^64 - 1) / 0", max / cnumber(0, 0), cnumber(none, none)},
+      {"(2^64 - 1) / (1/0)", max / cnumber(none, 1), cnumber(none, none)},
+      {"(2^63 + 5) - (10 + i)", (two_63 + 5) - cnumber(10, 1), cnumber(LLONG_MAX - 4, -1)},
+      {"(-10 + i) + (2^63 + 5)", cnumber(-10, 1) + (two_63 + 5), cnumber(LLONG_MAX - 4, 1)},
+      {"(2^63 + 5) + (-10 + i)", (two_63 + 5) + cnumber(-10, 1), cnumber(LLONG_MAX - 4, 1)},
+      {"(5 + i) - (2^63 + 5)", cnumber(5, 1) - (two_63 + 5), cnumber(LLONG_MIN, 1)},
+      {"(2^62 - 2^62 i) / 2^63", cnumber(1LL << 62, -(1LL << 62)) / two_63,
+       cnumber(fraction(1, 2), fraction(-1, 2))},
+      {"(1/3 + (1/5)i) *= 2^64 - 1", assigned(third_fifth, [](cnumber& z) { z *= max; }),
+       cnumber(6148914691236517205, 3689348814741910323)},
+      {"(-10 + i) += 2^63 + 5", assigned(cnumber(-10, 1), [](cnumber& z) { z += two_63 + 5; }),
+       cnumber(LLONG_MAX - 4, 1)},
+      {"(5 + i) -= 2^63 + 5", assigned(cnumber(5, 1), [](cnumber& z) { z -= two_63 + 5; }),
+       cnumber(LLONG_MIN, 1)},
+      {"(2 - 4i) /= 2", assigned(cnumber(2, -4), [](cnumber& z) { z /= 2; }), cnumber(1, -2)},
+      {"(2 - 4i) -= 1", assigned(cnumber(2, -4), [](cnumber& z) { z -= 1; }), cnumber(1, -4)},
+      {"(2 - 4i) += 1/2", assigned(cnumber(2, -4), [](cnumber& z) { z += fraction(1, 2); }),
+       cnumber(fraction(5, 2), fraction(-4))},
+      {"(2 - 4i) -= 1/2", assigned(cnumber(2, -4), [](cnumber& z) { z -= fraction(1, 2); }),
+       cnumber(fraction(3, 2), fraction(-4))},
+      {"(2 - 4i) *= 1/2", assigned(cnumber(2, -4), [](cnumber& z) { z *= fraction(1, 2); }),
+       cnumber(1, -2)},
+      {"(2 - 4i) /= 2/3", assigned(cnumber(2, -4), [](cnumber& z) { z /= fraction(2, 3); }),
+       cnumber(3, -6)},
+      {"(2 - 4i) /= 0", assigned(cnumber(2, -4), [](cnumber& z) { z /= 0; }), cnumber(none, none)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.got.get_r(), c.expected.get_r());
+    EXPECT_EQ(c.got.get_i(), c.expected.get_i());
+  }
 }
 
 TEST(CnumberFunctions, NormAndTheStdComplexNames) {

@@ -47,10 +47,14 @@ inline double to_double(bool negative, std::uint64_t num, std::uint64_t den) {
 }
 
 // The shortest decimal that reads back as x, finite and nonzero, as
-// digits * 10^exponent; false when its digits do not fit in 64 bits.
-inline bool shortest_decimal(double x, std::uint64_t& digits, int& exponent) {
+// digits * 10^exponent, digits below 10^17. Asked for the scientific form:
+// the plain to_chars writes a large whole double in fixed notation with
+// every digit of its binary value (2^62 as 4611686018427387904 rather than
+// 4.611686018427388e+18) wherever that text is the shorter one.
+inline void shortest_decimal(double x, std::uint64_t& digits, int& exponent) {
   char text[32];
-  const char* const end = std::to_chars(text, text + sizeof text, x).ptr;
+  const char* const end =
+      std::to_chars(text, text + sizeof text, x, std::chars_format::scientific).ptr;
   const char* p = text;
   if (*p == '-') ++p;
   digits = 0;
@@ -61,26 +65,12 @@ inline bool shortest_decimal(double x, std::uint64_t& digits, int& exponent) {
       point = true;
       continue;
     }
-    if (digits > (UINT64_MAX - 9) / 10) return false;
     digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
     if (point) --exponent;
   }
-  if (p != end) {
-    int written = 0;
-    std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, written);
-    exponent += written;
-  }
-  return true;
-}
-
-// The number of digits after the decimal point in the shortest decimal that
-// reads back as x; 0 for a whole number.
-inline int decimal_precision(double x) {
-  std::uint64_t digits = 0;
-  int exponent = 0;
-  if (!std::isfinite(x) || x == 0 || !shortest_decimal(x, digits, exponent)) return 0;
-  for (; exponent < 0 && digits % 10 == 0; ++exponent) digits /= 10;
-  return exponent < 0 ? -exponent : 0;
+  int written = 0;
+  std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, written);
+  exponent += written;
 }
 
 // The fraction with a denominator below 2^63 nearest to the exact value of
@@ -134,9 +124,9 @@ inline signed_ratio nearest_binary(double ax, bool negative) {
 }
 
 // What fraction(x) holds: the value of the shortest decimal that reads back
-// as x, or where that has no 64-bit pair (only for a tiny |x|) the nearest
-// fraction with a denominator below 2^63; 1/0 for NaN, the infinities and
-// values outside [-2^63, 2^63).
+// as x, or where that has no 64-bit pair (for a tiny |x|, and for -2^63) the
+// nearest fraction with a denominator below 2^63; 1/0 for NaN, the
+// infinities and values outside [-2^63, 2^63).
 inline signed_ratio from_double(double x) {
   constexpr double limit = 9223372036854775808.0;  // 2^63
   if (!(x >= -limit && x < limit)) return {false, 1, 0};
@@ -144,22 +134,22 @@ inline signed_ratio from_double(double x) {
   const bool negative = x < 0;
   std::uint64_t digits = 0;
   int exponent = 0;
-  if (shortest_decimal(x, digits, exponent)) {
-    const int precision = decimal_precision(x);
-    // digits * 10^exponent == num / 10^precision, num a whole number.
+  shortest_decimal(x, digits, exponent);
+  if (exponent >= 0) {
+    // A whole number within half a step of |x| <= 2^63.
     uint128 num = digits;
-    for (int k = exponent + precision; k > 0; --k) num *= 10;
-    for (int k = exponent + precision; k < 0; ++k) num /= 10;
-    if (precision <= 38) {
-      uint128 den = 1;
-      for (int k = 0; k < precision; ++k) den *= 10;
-      // num < 2^64 here: the shortest decimal has at most 17 significant
-      // digits unless it is a whole number below 2^63.
-      const auto small = static_cast<std::uint64_t>(num);
-      const std::uint64_t g = gcd(small, remainder(den, small));
-      if (has_pair(negative, num / g, den / g)) {
-        return {negative, static_cast<std::uint64_t>(num / g), static_cast<std::uint64_t>(den / g)};
-      }
+    for (int k = 0; k < exponent; ++k) num *= 10;
+    // Beyond the pairs only for -2^63, whose shortest decimal is
+    // -9223372036854776000: the nearest fraction is then x itself.
+    if (!has_pair(negative, num, 1)) num = static_cast<std::uint64_t>(std::fabs(x));
+    return {negative, static_cast<std::uint64_t>(num), 1};
+  }
+  if (exponent >= -38) {
+    uint128 den = 1;
+    for (int k = exponent; k < 0; ++k) den *= 10;
+    const std::uint64_t g = gcd(digits, remainder(den, digits));
+    if (has_pair(negative, digits / g, den / g)) {
+      return {negative, digits / g, static_cast<std::uint64_t>(den / g)};
     }
   }
   return nearest_binary(std::fabs(x), negative);

@@ -74,9 +74,10 @@ class fraction {
   // NOLINTNEXTLINE(google-explicit-constructor)
   constexpr fraction(I a) : fraction(from_reduced(negative_of(a), magnitude_of(a), 1)) {}
   constexpr fraction(const fraction&) = default;
-  // The value of the shortest decimal that reads back as x: 0.1 is 1/10.
-  // Where that decimal has no 64-bit pair (only for a tiny |x|), the nearest
-  // fraction with a denominator below 2^63 to the exact binary value of x.
+  // The value of the shortest decimal that reads back as x: 0.1 is 1/10,
+  // 2^62 is 4611686018427388000. Where that decimal has no 64-bit pair (for
+  // a tiny |x|, and for -2^63), the nearest fraction with a denominator
+  // below 2^63 to the exact binary value of x.
   // NaN, the infinities and values outside [-2^63, 2^63) give 1/0.
   explicit fraction(double x) { *this = from_ratio(exact_linalg::detail::from_double(x)); }
   // No silent conversion from a floating-point value.
@@ -112,24 +113,39 @@ class fraction {
   constexpr fraction operator-() const { return from_reduced(n >= 0, magnitude(n), d); }
 
   // Exact whenever the result has a 64-bit pair; otherwise, and whenever an
-  // operand is 1/0 or a divisor is 0, the result is 1/0.
+  // operand is 1/0 or a divisor is 0, the result is 1/0. A whole number on
+  // either side is taken at its exact value, so q * 18446744073709551615ULL
+  // is exact where it fits although that operand has no pair of its own.
   constexpr fraction operator+(const fraction& q) const {
-    return sum(q.n < 0, magnitude(q.n), q.d);
+    return sum(n < 0, magnitude(n), d, q.n < 0, magnitude(q.n), q.d);
   }
   constexpr fraction operator-(const fraction& q) const {
-    return sum(q.n >= 0, magnitude(q.n), q.d);
+    return sum(n < 0, magnitude(n), d, q.n >= 0, magnitude(q.n), q.d);
   }
   constexpr fraction operator*(const fraction& q) const {
-    return product(q.n < 0, magnitude(q.n), q.d);
+    return product(n < 0, magnitude(n), d, q.n < 0, magnitude(q.n), q.d);
   }
   constexpr fraction operator/(const fraction& q) const {
     if (q.n == 0 || q.d == 0) return infinite();
-    return product(q.n < 0, q.d, magnitude(q.n));
+    return product(n < 0, magnitude(n), d, q.n < 0, q.d, magnitude(q.n));
   }
   constexpr fraction operator*(int i) const { return *this * fraction(i); }
   template <class I, if_whole<I> = 0>
+  constexpr fraction operator+(I i) const {
+    return sum(n < 0, magnitude(n), d, negative_of(i), magnitude_of(i), 1);
+  }
+  template <class I, if_whole<I> = 0>
+  constexpr fraction operator-(I i) const {
+    return sum(n < 0, magnitude(n), d, !negative_of(i), magnitude_of(i), 1);
+  }
+  template <class I, if_whole<I> = 0>
   constexpr fraction operator*(I i) const {
-    return *this * fraction(i);
+    return product(n < 0, magnitude(n), d, negative_of(i), magnitude_of(i), 1);
+  }
+  template <class I, if_whole<I> = 0>
+  constexpr fraction operator/(I i) const {
+    if (i == 0) return infinite();
+    return product(n < 0, magnitude(n), d, negative_of(i), 1, magnitude_of(i));
   }
   template <class F, if_floating<F> = 0>
   fraction operator*(F) const = delete;
@@ -137,19 +153,20 @@ class fraction {
   // A whole number on the left.
   template <class I, if_whole<I> = 0>
   friend constexpr fraction operator+(I a, const fraction& q) {
-    return fraction(a) + q;
+    return q + a;
   }
   template <class I, if_whole<I> = 0>
   friend constexpr fraction operator-(I a, const fraction& q) {
-    return fraction(a) - q;
+    return sum(negative_of(a), magnitude_of(a), 1, q.n >= 0, magnitude(q.n), q.d);
   }
   template <class I, if_whole<I> = 0>
   friend constexpr fraction operator*(I a, const fraction& q) {
-    return fraction(a) * q;
+    return q * a;
   }
   template <class I, if_whole<I> = 0>
   friend constexpr fraction operator/(I a, const fraction& q) {
-    return fraction(a) / q;
+    if (q.n == 0 || q.d == 0) return infinite();
+    return product(negative_of(a), magnitude_of(a), 1, q.n < 0, q.d, magnitude(q.n));
   }
 
   constexpr void operator=(const fraction& q) {
@@ -172,6 +189,22 @@ class fraction {
   constexpr void operator-=(const fraction& q) { *this = *this - q; }
   constexpr void operator*=(const fraction& q) { *this = *this * q; }
   constexpr void operator/=(const fraction& q) { *this = *this / q; }
+  template <class I, if_whole<I> = 0>
+  constexpr void operator+=(I i) {
+    *this = *this + i;
+  }
+  template <class I, if_whole<I> = 0>
+  constexpr void operator-=(I i) {
+    *this = *this - i;
+  }
+  template <class I, if_whole<I> = 0>
+  constexpr void operator*=(I i) {
+    *this = *this * i;
+  }
+  template <class I, if_whole<I> = 0>
+  constexpr void operator/=(I i) {
+    *this = *this / i;
+  }
 
   constexpr bool operator==(const fraction& q) const { return n == q.n && d == q.d; }
   constexpr bool operator==(int i) const { return n == i && d == 1; }
@@ -308,20 +341,20 @@ class fraction {
   // white space as the stream's skipws says. On a text that is none of
   // these, or a value with no 64-bit pair, sets failbit and leaves q
   // unchanged. Stops at the first character that cannot continue the value,
-  // which stays in the stream.
+  // which stays in the stream. As the standard extractors do, q is stored
+  // before eofbit is set, and a stream buffer that throws sets badbit, leaves
+  // q unchanged and passes the exception on only where exceptions() has
+  // badbit.
   friend std::istream& operator>>(std::istream& is, fraction& q) {
     namespace detail = exact_linalg::detail;
-    const std::istream::sentry ready(is);
-    if (!ready) return is;
-    const int sign = detail::peek_char(is);
-    if (sign == '-' || sign == '+') detail::skip_char(is);
-    detail::signed_ratio value{};
-    if (detail::read_rational(is, sign == '-', value)) {
+    return detail::read_formatted(is, [&q](detail::char_source& in) {
+      const int sign = in.peek();
+      if (sign == '-' || sign == '+') in.skip();
+      detail::signed_ratio value{};
+      if (!detail::read_rational(in, sign == '-', value)) return false;
       q = from_ratio(value);
-    } else {
-      is.setstate(std::ios_base::failbit);
-    }
-    return is;
+      return true;
+    });
   }
 
  private:
@@ -353,10 +386,6 @@ class fraction {
   static constexpr std::uint64_t gcd(std::uint64_t a, std::uint64_t b) {
     return exact_linalg::detail::gcd(a, b);
   }
-
-  // The number of digits after the point in the shortest decimal that reads
-  // back as x.
-  static int get_precision(double x) { return exact_linalg::detail::decimal_precision(x); }
 
   // (-1)^negative * num/den for coprime magnitudes; 1/0 when den is 0 or the
   // value has no 64-bit pair.
@@ -401,13 +430,13 @@ class fraction {
     return from_reduced(n < 0, up != 0 ? m + 1 : m, 1);
   }
 
-  // This value plus (-1)^c_negative * c/e, cancelling the denominators'
-  // common factor first so that the products stay small.
-  constexpr fraction sum(bool c_negative, std::uint64_t c, std::uint64_t e) const {
-    if (d == 0 || e == 0) return infinite();
-    const bool a_negative = n < 0;
-    const std::uint64_t a = magnitude(n);
-    const std::uint64_t b = d;
+  // (-1)^a_negative * a/b + (-1)^c_negative * c/e, each pair coprime; a
+  // whole number's magnitude may take all 64 bits (its denominator is then
+  // 1), a fraction's is at most 2^63. The denominators' common factor is
+  // cancelled first, so that the products stay small.
+  static constexpr fraction sum(bool a_negative, std::uint64_t a, std::uint64_t b, bool c_negative,
+                                std::uint64_t c, std::uint64_t e) {
+    if (b == 0 || e == 0) return infinite();
     const std::uint64_t g = b == 1 || e == 1 ? 1 : gcd(b, e);
     const std::uint64_t b1 = g == 1 ? b : b / g;
     const std::uint64_t e1 = g == 1 ? e : e / g;
@@ -416,7 +445,9 @@ class fraction {
     bool negative = a_negative;
     uint128 num = 0;
     if (a_negative == c_negative) {
-      num = left + right;  // each below 2^126
+      // Below 2^128: two fractions' products are at most 2^126 each, and
+      // beside a whole number of 64 bits the other term is at most 2^63.
+      num = left + right;
     } else if (left >= right) {
       num = left - right;
     } else {
@@ -430,27 +461,28 @@ class fraction {
     return from_reduced(negative, num, static_cast<uint128>(b1) * (e / g2));
   }
 
-  // This value times (-1)^c_negative * c/e, coprime magnitudes: the cross
-  // factors are cancelled first, so the products are already reduced.
-  constexpr fraction product(bool c_negative, std::uint64_t c, std::uint64_t e) const {
-    if (d == 0 || e == 0) return infinite();
-    const std::uint64_t a = magnitude(n);
+  // (-1)^a_negative * a/b times (-1)^c_negative * c/e, each pair coprime and
+  // every term below 2^64: the cross factors are cancelled first, so the
+  // products are already reduced.
+  static constexpr fraction product(bool a_negative, std::uint64_t a, std::uint64_t b,
+                                    bool c_negative, std::uint64_t c, std::uint64_t e) {
+    if (b == 0 || e == 0) return infinite();
     if (a == 0 || c == 0) return fraction();
     std::uint64_t g1 = 1;
     std::uint64_t g2 = 1;
-    if ((a | c | d | e) < 128) {
+    if ((a | b | c | e) < 128) {
       g1 = exact_linalg::detail::small_gcd(a, e);
-      g2 = exact_linalg::detail::small_gcd(c, d);
-    } else if (e != 1 && d != 1) {
-      exact_linalg::detail::gcd_pair(a, e, c, d, g1, g2);
+      g2 = exact_linalg::detail::small_gcd(c, b);
+    } else if (e != 1 && b != 1) {
+      exact_linalg::detail::gcd_pair(a, e, c, b, g1, g2);
     } else if (e != 1) {  // a whole number's denominator 1 shares nothing
       g1 = gcd(a, e);
-    } else if (d != 1) {
-      g2 = gcd(c, d);
+    } else if (b != 1) {
+      g2 = gcd(c, b);
     }
     const uint128 num = static_cast<uint128>(g1 == 1 ? a : a / g1) * (g2 == 1 ? c : c / g2);
-    const uint128 den = static_cast<uint128>(g2 == 1 ? d : d / g2) * (g1 == 1 ? e : e / g1);
-    return from_reduced((n < 0) != c_negative, num, den);
+    const uint128 den = static_cast<uint128>(g2 == 1 ? b : b / g2) * (g1 == 1 ? e : e / g1);
+    return from_reduced(a_negative != c_negative, num, den);
   }
 
   // <0, 0 or >0 as this value is below, equal to or above q.

@@ -108,6 +108,65 @@ TEST(FractionConversions, RegressionUnsignedAndWideWholeNumbersAreTakenExactly) 
   EXPECT_TRUE(fraction(1, 2) * std::size_t(4) == 2);
 }
 
+struct arithmetic_case {
+  const char* name;
+  fraction got;
+  long long n, d;
+};
+
+TEST(FractionOperators, RegressionUnsignedOperandsBeyondThePairsAreExact) {
+  // Each whole operand used to become 1/0 first, and so every result.
+  constexpr std::uint64_t max = UINT64_MAX;  // 3 * 6148914691236517205
+  const arithmetic_case cases[] = {
+      {"1/3 * (2^64 - 1)", fraction(1, 3) * max, 6148914691236517205, 1},
+      {"(2^64 - 1) * 1/3", max * fraction(1, 3), 6148914691236517205, 1},
+      {"(2^64 - 1) / 3", max / fraction(3), 6148914691236517205, 1},
+      {"(2^63 + 5) - 10", (two_63 + 5) - fraction(10), LLONG_MAX - 4, 1},
+      {"-10 + (2^63 + 5)", fraction(-10) + (two_63 + 5), LLONG_MAX - 4, 1},
+      {"(2^63 + 5) + -10", (two_63 + 5) + fraction(-10), LLONG_MAX - 4, 1},
+      {"0 - 2^63", fraction(0) - two_63, LLONG_MIN, 1},
+      {"-2^62 / 2^63", fraction(-(1LL << 62)) / two_63, 1, -2},
+      {"-1 / 2^63", fraction(-1) / two_63, 1, LLONG_MIN},
+      {"1/3 + (2^64 - 1) has no pair", fraction(1, 3) + max, 1, 0},
+      {"(2^64 - 1) / (1/3) has no pair", max / fraction(1, 3), 1, 0},
+      {"1/0 * (2^64 - 1)", fraction(1, 0) * max, 1, 0},
+      {"1/3 *= 2^64 - 1",
+       [] {
+         fraction q(1, 3);
+         q *= max;
+         return q;
+       }(),
+       6148914691236517205, 1},
+      {"-2^62 /= 2^63",
+       [] {
+         fraction q(-(1LL << 62));
+         q /= two_63;
+         return q;
+       }(),
+       1, -2},
+      {"-10 += 2^63 + 5",
+       [] {
+         fraction q(-10);
+         q += two_63 + 5;
+         return q;
+       }(),
+       LLONG_MAX - 4, 1},
+      {"5 -= 2^63 + 5",
+       [] {
+         fraction q(5);
+         q -= two_63 + 5;
+         return q;
+       }(),
+       LLONG_MIN, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.got.get_n(), c.n);
+    EXPECT_EQ(c.got.get_d(), c.d);
+  }
+  static_assert(fraction(1, 3) * UINT64_MAX == 6148914691236517205);
+}
+
 struct double_case {
   const char* name;
   fraction q;

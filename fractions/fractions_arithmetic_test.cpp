@@ -3,8 +3,10 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -66,6 +68,22 @@ class RandomValues : public ::testing::Test {
     if (b == 0 && rng() % 4 != 0) b = 1;  // 1/0 now and then
     return fraction(a, b);
   }
+  // An unsigned 64-bit number in [2^63, 2^64): at random, a multiple of a
+  // field of q (so that a product or quotient can cancel down to a pair), or
+  // 2^63 plus a little (so that a sum with a negative q can have one).
+  std::uint64_t next_unsigned(const fraction& q) {
+    const std::uint64_t top = std::uint64_t{1} << 63;
+    const std::uint64_t kind = rng() % 4;
+    if (kind == 0) return top + rng() % 1024;
+    const long long field = rng() % 2 ? q.get_n() : q.get_d();
+    const std::uint64_t term =
+        field < 0 ? 0 - static_cast<std::uint64_t>(field) : static_cast<std::uint64_t>(field);
+    if (kind == 1 || term < 2) return top | rng();
+    const std::uint64_t least = (top - 1) / term + 1;  // the multiples are term * [least, most]
+    const std::uint64_t most = UINT64_MAX / term;
+    if (least > most) return top | rng();
+    return term * (least + rng() % (most - least + 1));
+  }
   std::mt19937_64 rng{20261230};
 };
 
@@ -107,6 +125,56 @@ TEST_F(RandomValues, ArithmeticAgreesWithGmp) {
     const int factor = static_cast<int>(static_cast<std::uint32_t>(rng()));
     expect_value(x * factor, vx * factor);
   }
+}
+
+mpq_class exact(std::uint64_t u) {
+  mpz_class z;
+  mpz_import(z.get_mpz_t(), 1, 1, sizeof u, 0, 0, &u);
+  return mpq_class(z);
+}
+
+// Applies op to a copy of q and returns it, for the compound assignments.
+template <class Op>
+fraction assigned(fraction q, Op op) {
+  op(q);
+  return q;
+}
+
+TEST_F(RandomValues, RegressionUnsignedOperandsFromTwoTo63AreExact) {
+  // Such an operand used to turn into 1/0 before the operation.
+  int with_pair = 0;
+  const int rounds = 20000;
+  for (int k = 0; k < rounds; ++k) {
+    // A sum with such a u has a pair only for a whole x.
+    const fraction x = rng() % 4 == 0 ? fraction(next()) : next_fraction();
+    const std::uint64_t u = next_unsigned(x);
+    SCOPED_TRACE(text(x) + " and " + std::to_string(u));
+    if (x.get_d() == 0) {
+      expect_infinite(x + u);
+      expect_infinite(u - x);
+      expect_infinite(x * u);
+      expect_infinite(u / x);
+      continue;
+    }
+    const mpq_class vx = value(x), vu = exact(u);
+    const fraction results[] = {x + u, u + x, x - u, u - x, x * u, u * x, x / u};
+    const mpq_class expected[] = {vx + vu, vu + vx, vx - vu, vu - vx, vx * vu, vu * vx, vx / vu};
+    for (int r = 0; r < 7; ++r) {
+      expect_value(results[r], expected[r]);
+      with_pair += results[r].has_value();
+    }
+    if (sgn(vx) == 0) {
+      expect_infinite(u / x);
+    } else {
+      expect_value(u / x, vu / vx);
+    }
+    expect_value(assigned(x, [u](fraction& q) { q += u; }), vx + vu);
+    expect_value(assigned(x, [u](fraction& q) { q -= u; }), vx - vu);
+    expect_value(assigned(x, [u](fraction& q) { q *= u; }), vx * vu);
+    expect_value(assigned(x, [u](fraction& q) { q /= u; }), vx / vu);
+  }
+  // Most results have no pair; enough must have one for the test to count.
+  EXPECT_GT(with_pair, rounds / 2);
 }
 
 // v^k exactly, k >= 0.
@@ -208,6 +276,66 @@ TEST_F(RandomValues, DoublesReadBackThroughAFraction) {
   }
 }
 
+// The exact value of the shortest decimal that reads back as x, from the
+// digits std::to_chars writes in scientific form.
+mpq_class shortest_decimal_value(double x) {
+  char buffer[32];
+  const char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific).ptr;
+  const std::string written(static_cast<const char*>(buffer), end);
+  const std::size_t e = written.find('e');
+  std::string digits = written.substr(0, e);
+  long exponent = std::stol(written.substr(e + 1));
+  const std::size_t point = digits.find('.');
+  if (point != std::string::npos) {
+    exponent -= static_cast<long>(digits.size() - point - 1);
+    digits.erase(point, 1);
+  }
+  mpz_class scale;
+  mpz_ui_pow_ui(scale.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(exponent)));
+  const mpq_class mantissa{mpz_class(digits)};
+  return exponent >= 0 ? mpq_class(mantissa * scale) : mpq_class(mantissa / scale);
+}
+
+TEST_F(RandomValues, RegressionDoublesFromTwoTo53TakeTheShortestDecimal) {
+  // Every double here is whole, and its shortest decimal has a pair.
+  for (int k = 0; k < 20000; ++k) {
+    const std::uint64_t mantissa = (rng() >> 11) | std::uint64_t{1} << 52;
+    const int scale = 1 + static_cast<int>(rng() % 10);
+    const double x = std::ldexp(static_cast<double>(mantissa), scale) * (rng() % 2 ? 1 : -1);
+    SCOPED_TRACE(text(fraction(mantissa)) + " * 2^" + std::to_string(scale));
+    expect_value(fraction(x), shortest_decimal_value(x));
+  }
+}
+
+struct whole_double_case {
+  double x;
+  long long n;
+};
+
+TEST(FractionFromDouble, RegressionLargeDoublesTakeTheShortestDecimalInEitherForm) {
+  // Where to_chars's shorter text was the fixed form, the fraction used to
+  // take its digits: every digit of the binary value.
+  const whole_double_case cases[] = {
+      {155467310337712992.0, 155467310337713000},  // fixed form the shorter
+      {-155467310337712992.0, -155467310337713000},
+      {0x1p56, 72057594037927940},
+      {0x1p63 - 1024, 9223372036854775000},
+      {0x1p53 + 2, 9007199254740994},            // every digit needed
+      {1.234567890123e18, 1234567890123000000},  // scientific form the shorter
+      {-1.234567890123e18, -1234567890123000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    const fraction q(c.x);
+    EXPECT_EQ(q.get_n(), c.n);
+    EXPECT_EQ(q.get_d(), 1);
+    expect_value(q, shortest_decimal_value(c.x));
+  }
+  // Its shortest decimal, -9223372036854776000, has no pair: x itself.
+  EXPECT_EQ(fraction(-0x1p63), fraction(LLONG_MIN));
+}
+
 struct double_case {
   double x;
   long long n, d;
@@ -226,7 +354,7 @@ TEST(FractionFromDouble, TakesTheShortestDecimalOrTheNearestFraction) {
       {3.0, 3, 1},
       {123456.789, 123456789, 1000},
       {1e18, 1000000000000000000, 1},
-      {0x1p62, 1LL << 62, 1},
+      {0x1p62, 4611686018427388000, 1},  // 4.611686018427388e+18
       {-0x1p63, LLONG_MIN, 1},
       {0x1p63, 1, 0},
       {1e300, 1, 0},

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "fractions.hpp"
+#include "throwing_buffer.hpp"
 
 namespace {
 
@@ -126,6 +127,68 @@ TEST(FractionRead, HonoursSkipwsAndTheExceptionMask) {
   EXPECT_EQ(b, fraction(-1, 2));
   EXPECT_TRUE(two.eof());
   EXPECT_FALSE(two.fail());
+}
+
+struct mask_case {
+  const char* name;
+  std::ios_base::iostate mask;
+  bool passed_on;
+};
+
+TEST(FractionRead, RegressionAThrowingBufferSetsBadbitAsTheStandardExtractorsDo) {
+  // The exception used to escape with the stream still good.
+  const std::ios_base::iostate all =
+      std::ios_base::badbit | std::ios_base::failbit | std::ios_base::eofbit;
+  const mask_case cases[] = {
+      {"no exceptions", std::ios_base::goodbit, false},
+      {"badbit", std::ios_base::badbit, true},
+      {"failbit", std::ios_base::failbit, false},
+      {"eofbit", std::ios_base::eofbit, false},
+      {"every bit", all, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // >> int on the same digits is the standard's own behaviour.
+    int whole = 5;
+    std::ios_base::iostate whole_state{};
+    EXPECT_EQ(testing_support::read_until_throw("12", c.mask, whole, whole_state), c.passed_on);
+    EXPECT_EQ(whole_state, std::ios_base::badbit);
+    for (const char* text : {"12", "-(3/", "2.5e-"}) {
+      SCOPED_TRACE(text);
+      fraction q(9, 7);
+      std::ios_base::iostate state{};
+      EXPECT_EQ(testing_support::read_until_throw(text, c.mask, q, state), c.passed_on);
+      EXPECT_EQ(state, whole_state);
+      EXPECT_EQ(q, fraction(9, 7));
+    }
+  }
+}
+
+TEST(FractionRead, RegressionAValueEndingTheInputIsStoredBeforeEofbitIsSet) {
+  // With eofbit in the mask the value used to be lost; >> int stores 7 from
+  // "7" and then throws.
+  const accepted_case cases[] = {
+      {"7", 7, 1, ""},
+      {"3/4", 3, 4, ""},
+      {"-2.5", 5, -2, ""},
+      {"1e-3", 1, 1000, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in(c.text);
+    in.exceptions(std::ios_base::eofbit);
+    fraction q(9, 7);
+    EXPECT_THROW(in >> q, std::ios_base::failure);
+    EXPECT_EQ(q.get_n(), c.n);
+    EXPECT_EQ(q.get_d(), c.d);
+    EXPECT_EQ(in.rdstate(), std::ios_base::eofbit);
+  }
+  std::istringstream whole_in("7");
+  whole_in.exceptions(std::ios_base::eofbit);
+  int whole = 0;
+  EXPECT_THROW(whole_in >> whole, std::ios_base::failure);
+  EXPECT_EQ(whole, 7);
+  EXPECT_EQ(whole_in.rdstate(), std::ios_base::eofbit);
 }
 
 TEST(FractionRead, EveryWrittenValueReadsBack) {

@@ -4,11 +4,13 @@
 // pair; its memory does not grow with the text. A decimal of any length is
 // read exactly. A quotient's terms may be of any length once their common
 // trailing zeros are set aside; beyond that they must fit in 320 bits.
+// Also the frame of a formatted read that fraction's and cnumber's >> share.
 #ifndef EXACT_LINALG_FRACTIONS_READER_HPP
 #define EXACT_LINALG_FRACTIONS_READER_HPP
 
 #include <cstdint>
 #include <istream>
+#include <streambuf>
 #include <string>
 
 #include "double_conversion.hpp"
@@ -17,14 +19,60 @@
 
 namespace exact_linalg::detail {
 
-// The next character of is, left in it, or EOF with eofbit set; unlike
-// peek(), goes on working once eofbit is set. For use after a sentry.
-inline int peek_char(std::istream& is) {
-  const int c = is.rdbuf()->sgetc();
-  if (c == std::char_traits<char>::eof()) is.setstate(std::ios_base::eofbit);
-  return c;
+// The characters of one formatted read, taken straight from the stream's
+// buffer. Reaching the end of the input is noted in at_end rather than set
+// on the stream at once, so that the value can be stored before the state
+// (and any exception the stream is asked to throw for it) is set.
+struct char_source {
+  std::streambuf& buffer;
+  bool at_end = false;
+
+  // The next character, left in the buffer, or EOF.
+  int peek() {
+    const int c = buffer.sgetc();
+    if (c == std::char_traits<char>::eof()) at_end = true;
+    return c;
+  }
+  void skip() { buffer.sbumpc(); }
+};
+
+// For an exception from a stream's buffer, as the standard extractors do:
+// sets badbit without throwing ios_base::failure for it, and returns
+// whether exceptions() has badbit, so that the buffer's own exception is to
+// be passed on.
+inline bool fail_on_buffer_exception(std::istream& is) {
+  const bool pass_on = (is.exceptions() & std::ios_base::badbit) != 0;
+  try {
+    is.setstate(std::ios_base::badbit);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the buffer's exception is the one to pass on
+  }
+  return pass_on;
 }
-inline void skip_char(std::istream& is) { is.rdbuf()->sbumpc(); }
+
+// One formatted read as the standard extractors make it: a sentry, then
+// read(in), which reads the value from the characters in and, where that
+// succeeds, stores it and returns true. Only then is the state set: failbit
+// where read failed, eofbit where it reached the end of the input. A buffer
+// that throws leaves the target as it was, sets badbit and passes the
+// exception on only where exceptions() has badbit.
+template <class Read>
+std::istream& read_formatted(std::istream& is, Read read) {
+  const std::istream::sentry ready(is);
+  if (!ready) return is;
+  char_source in{*is.rdbuf()};
+  bool ok = false;
+  try {
+    ok = read(in);
+  } catch (...) {
+    if (fail_on_buffer_exception(is)) throw;
+    return is;
+  }
+  std::ios_base::iostate state = ok ? std::ios_base::goodbit : std::ios_base::failbit;
+  if (in.at_end) state |= std::ios_base::eofbit;
+  is.setstate(state);
+  return is;
+}
+
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
 // A run of decimal digits, held as digits * 10^zeros with the trailing zeros
@@ -65,9 +113,9 @@ struct digit_run {
 };
 
 // Reads a run of digits (possibly empty) into run.
-inline void read_digits(std::istream& is, digit_run& run) {
-  for (int c = peek_char(is); is_digit(c); c = peek_char(is)) {
-    skip_char(is);
+inline void read_digits(char_source& in, digit_run& run) {
+  for (int c = in.peek(); is_digit(c); c = in.peek()) {
+    in.skip();
     run.push(c);
   }
 }
@@ -106,25 +154,25 @@ inline bool quotient_of(bool negative, const digit_run& num, const digit_run& de
 
 // The rest of a decimal whose integer digits are in run: its fraction digits
 // and exponent. The value is digits * 10^(zeros - fraction digits + exponent).
-inline bool read_decimal(std::istream& is, bool negative, digit_run& run, signed_ratio& out) {
+inline bool read_decimal(char_source& in, bool negative, digit_run& run, signed_ratio& out) {
   long long fraction_digits = 0;
-  if (peek_char(is) == '.') {
-    skip_char(is);
+  if (in.peek() == '.') {
+    in.skip();
     const long long before = run.count;
-    read_digits(is, run);
+    read_digits(in, run);
     fraction_digits = run.count - before;
   }
   if (run.count == 0) return false;
   long long exponent = 0;
-  const int e = peek_char(is);
+  const int e = in.peek();
   if (e == 'e' || e == 'E') {
-    skip_char(is);
-    const int sign = peek_char(is);
+    in.skip();
+    const int sign = in.peek();
     const bool exponent_negative = sign == '-';
-    if (sign == '-' || sign == '+') skip_char(is);
-    if (!is_digit(peek_char(is))) return false;
-    for (int c = peek_char(is); is_digit(c); c = peek_char(is)) {
-      skip_char(is);
+    if (sign == '-' || sign == '+') in.skip();
+    if (!is_digit(in.peek())) return false;
+    for (int c = in.peek(); is_digit(c); c = in.peek()) {
+      in.skip();
       // Saturates: far beyond any exponent a 64-bit pair allows.
       if (exponent < digit_run::counter_limit / 10) exponent = exponent * 10 + (c - '0');
     }
@@ -165,37 +213,37 @@ inline bool read_decimal(std::istream& is, bool negative, digit_run& run, signed
 
 // Reads what follows the optional leading sign of a rational's text, as
 // fraction's >> does. Returns false where that fails.
-inline bool read_rational(std::istream& is, bool negative, signed_ratio& out) {
-  const int c = peek_char(is);
+inline bool read_rational(char_source& in, bool negative, signed_ratio& out) {
+  const int c = in.peek();
   if (c == '(') {
-    skip_char(is);
+    in.skip();
     digit_run num;
     digit_run den;
-    read_digits(is, num);
-    if (peek_char(is) != '/') return false;
-    skip_char(is);
-    read_digits(is, den);
-    if (peek_char(is) != ')') return false;
-    skip_char(is);
+    read_digits(in, num);
+    if (in.peek() != '/') return false;
+    in.skip();
+    read_digits(in, den);
+    if (in.peek() != ')') return false;
+    in.skip();
     return quotient_of(negative, num, den, out);
   }
   if (!is_digit(c) && c != '.') return false;
   digit_run run;
-  read_digits(is, run);
-  const int next = peek_char(is);
-  if (next == '.' || next == 'e' || next == 'E') return read_decimal(is, negative, run, out);
+  read_digits(in, run);
+  const int next = in.peek();
+  if (next == '.' || next == 'e' || next == 'E') return read_decimal(in, negative, run, out);
   if (next != '/') {
     digit_run::wide num;
     return run.value(run.zeros, num) && ratio_of(negative, num, digit_run::wide(1), out);
   }
-  skip_char(is);
+  in.skip();
   bool quotient_negative = negative;
-  if (peek_char(is) == '-') {
-    skip_char(is);
+  if (in.peek() == '-') {
+    in.skip();
     quotient_negative = !quotient_negative;
   }
   digit_run den;
-  read_digits(is, den);
+  read_digits(in, den);
   return quotient_of(quotient_negative, run, den, out);
 }
 

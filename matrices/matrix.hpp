@@ -16,18 +16,7 @@
 
 namespace exact_linalg::detail {
 struct matrix_rows;
-
-// What a standard extractor does when its stream buffer throws: badbit set,
-// and the exception passed on only where exceptions() asks for badbit.
-inline void fail_on_exception(std::istream& is) {
-  const bool pass_on = (is.exceptions() & std::ios_base::badbit) != 0;
-  try {
-    is.setstate(std::ios_base::badbit);
-  } catch (const std::ios_base::failure&) {  // NOLINT(bugprone-empty-catch): rethrown below
-  }
-  if (pass_on) throw;
 }
-}  // namespace exact_linalg::detail
 
 // A rectangular array of exact complex entries, held as a heap block of row
 // vectors that the matrix owns.
@@ -206,7 +195,7 @@ class matrix {
     } catch (const std::ios_base::failure&) {
       throw;  // a cell's failure the stream was asked to throw; its state is set
     } catch (...) {
-      exact_linalg::detail::fail_on_exception(is);
+      if (exact_linalg::detail::fail_on_buffer_exception(is)) throw;
       return is;
     }
     if (ok && cols == 0) ++rows_read;  // the first row of r x 0 writes nothing
