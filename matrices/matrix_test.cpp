@@ -230,4 +230,18 @@ TEST(Matrix, RegressionRefusedRowsLeaveAnEmptyMatrixNotAShapeOfNothing) {
   }
 }
 
+// Entries assigned as std::complex takes its scalars: whole numbers and
+// fractions straight into a cell.
+TEST(Matrix, RegressionEntriesTakeWholeNumbersAndFractions) {
+  matrix m(3, 2);
+  m[0][1] = 3;
+  m[1][0] = fraction(1, 2);
+  vector v(2);
+  v[1] = fraction(-2, 3);
+  m[2] = v;
+  cnumber z;
+  EXPECT_EQ(z, cnumber(0, 0));
+  EXPECT_EQ(text(m), "|  | 3 |\n| (1/2) |  |\n|  | -(2/3) |");
+}
+
 }  // namespace
