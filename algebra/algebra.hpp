@@ -29,6 +29,7 @@
 #include "../vectors/products.hpp"
 #include "elimination.hpp"
 #include "integer_image.hpp"
+#include "rank_modular.hpp"
 
 // How a computation ended. exact: the value is the answer. not_unique: a
 // solution among many (every free variable 0). singular, inconsistent: no
@@ -290,14 +291,27 @@ inline cnumber determinant(const matrix& a) {
   return detail::with_elimination<cnumber>(a, nullptr, n, false, finish, unknown);
 }
 
-// The rank over the complex rationals; -1 where it cannot be decided (a
-// 1/0 entry, work beyond 2304 bits or the heap).
+// The rank over the complex rationals, at any size and width of entries;
+// -1 only for a matrix with a 1/0 entry, or where the heap has no room for
+// the work. Small matrices by fraction-free elimination, the rest (and any
+// whose minors outgrow that) modulo word primes, certified.
 inline long long rank(const matrix& a) {
-  const auto finish = [](auto, auto, const auto&, const auto&, const auto& out) {
-    return out.rank;
-  };
-  return exact_linalg::detail::with_elimination<long long>(a, nullptr, a.get_num_cols(), false,
-                                                           finish, -1LL);
+  namespace detail = exact_linalg::detail;
+  if (!detail::all_finite(a)) return -1;
+  if (a.get_num_rows() <= detail::fraction_free_rank_limit &&
+      a.get_num_cols() <= detail::fraction_free_rank_limit) {
+    const auto finish = [](auto, auto, const auto&, const auto&, const auto& out) {
+      return out.rank;
+    };
+    const long long r =
+        detail::with_elimination<long long>(a, nullptr, a.get_num_cols(), false, finish, -1LL);
+    if (r >= 0) return r;
+  }
+  try {
+    return detail::rank_modular(a);
+  } catch (...) {
+    return -1;  // no memory for the work
+  }
 }
 
 // The reduced row echelon form: pivots 1, zeros above and below each pivot,

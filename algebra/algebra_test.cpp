@@ -7,11 +7,13 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +238,38 @@ TEST(Algebra, OutcomesPrintTheirNames) {
     out << c.status;
     EXPECT_EQ(out.str(), c.name);
   }
+}
+
+// Terms 1/(p q) over distinct 62-bit primes, added and then taken away:
+// the partial sums leave every fixed width, the sums are 0.
+TEST(Algebra, RegressionProductAndTraceExactWhateverThePartialSums) {
+  std::vector<long long> primes;
+  for (std::uint64_t p = (std::uint64_t{1} << 61) + 1001; primes.size() < 36; p += 2) {
+    if (exact_linalg::detail::is_prime(p)) primes.push_back(static_cast<long long>(p));
+  }
+  matrix row(1, 18);
+  matrix column(18, 1);
+  for (long long k = 0; k < 18; ++k) {
+    const long long j = k % 9;
+    const long long sign = k < 9 ? 1 : -1;
+    row.set_entry(0, k,
+                  cnumber(fraction(sign, primes[static_cast<std::size_t>(j)]),
+                          fraction(sign, primes[static_cast<std::size_t>(9 + j)])));
+    column.set_entry(k, 0,
+                     cnumber(fraction(1, primes[static_cast<std::size_t>(18 + j)]),
+                             fraction(1, primes[static_cast<std::size_t>(27 + j)])));
+  }
+  const matrix product = row * column;
+  ASSERT_EQ(product.get_num_rows(), 1);
+  EXPECT_EQ(product.get_entry(0, 0), cnumber(0, 0));
+  matrix diagonal(34, 34);
+  for (long long k = 0; k < 17; ++k) {
+    const cnumber z(fraction(1, primes[static_cast<std::size_t>(k)]),
+                    fraction(1, primes[static_cast<std::size_t>(17 + k)]));
+    diagonal.set_entry(k, k, z);
+    diagonal.set_entry(17 + k, 17 + k, -z);
+  }
+  EXPECT_EQ(trace(diagonal), cnumber(0, 0));
 }
 
 TEST(Algebra, CopiesOwnTheirRows) {

@@ -112,8 +112,8 @@ class vector {
     const fraction none(1, 0);
     if (v.dimention != w.dimention) return cnumber(none, none);
     return exact_linalg::detail::sum_of_products(
-        v.dimention, [&v](long long k) { return v.entries[k].conjugate(); },
-        [&w](long long k) { return w.entries[k]; });
+        v.dimention, [&v](long long k) { return v.entries[k]; },
+        [&w](long long k) { return w.entries[k]; }, true);
   }
 
   // The vector as one row of the boxed layout: "| 1 |  | -i |"; an empty

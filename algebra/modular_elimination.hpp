@@ -1,0 +1,197 @@
+// A matrix's image modulo a word prime, and Gauss-Jordan elimination there:
+// the step under every modular method of the algebra. Each entry p/q goes to
+// p·q^(-1) mod the prime (primes dividing a denominator are skipped), and a
+// Gaussian entry a + b·i to a + b·s, with s² ≡ -1 (primes ≡ 1 mod 4): both
+// are ring maps, so a minor that vanishes over the rationals vanishes in the
+// image, and the rank of the image is at most the true rank.
+#ifndef EXACT_LINALG_ALGEBRA_MODULAR_ELIMINATION_HPP
+#define EXACT_LINALG_ALGEBRA_MODULAR_ELIMINATION_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../fractions/modular.hpp"
+#include "../matrices/matrix.hpp"
+
+namespace exact_linalg::detail {
+
+// A prime modulus and, for Gaussian entries, the form of a square root of
+// -1 (0 where the prime is not 1 mod 4).
+struct residue_field {
+  word_modulus mod;
+  std::uint64_t root_of_minus_one;
+};
+
+// The primes below 2^64 in falling order, each handed out once per walk;
+// with gaussian only those that are 1 mod 4, with their root of -1. Every
+// one is above 2^63, so two of them have a product above 2^127: enough to
+// rebuild any fraction whose terms fit 64 bits.
+class prime_walk {
+ public:
+  explicit prime_walk(bool gaussian) : gaussian_(gaussian) {}
+
+  residue_field next() {
+    for (;;) {
+      const std::uint64_t p = primes_.next();
+      if (!gaussian_) return {word_modulus(p), 0};
+      if (p % 4 != 1) continue;
+      const word_modulus m(p);
+      const std::uint64_t minus_one = m.subtract(0, m.one());
+      // For a non-residue g, g^((p-1)/4) squares to g^((p-1)/2) = -1; half
+      // of all g are non-residues.
+      for (std::uint64_t g = 2;; ++g) {
+        const std::uint64_t root = m.power(m.enter(g), (p - 1) / 4);
+        if (m.multiply(root, root) == minus_one) return {m, root};
+      }
+    }
+  }
+
+ private:
+  bool gaussian_;
+  falling_primes primes_;
+};
+
+// The forms of many fractions modulo one prime, with one inversion for all
+// their denominators (Montgomery's trick: invert the running product once,
+// then peel each inverse off it with two multiplications).
+class residue_batch {
+ public:
+  explicit residue_batch(const word_modulus& m) : m_(m) {}
+
+  // Adds q, whose form goes to *out at finish(); false where the prime
+  // divides q's denominator.
+  bool add(const fraction& q, std::uint64_t* out) {
+    std::uint64_t form = m_.enter(fraction_parts::num(q));
+    if (fraction_parts::negative(q)) form = m_.subtract(0, form);
+    const std::uint64_t den = fraction_parts::den(q);
+    if (den == 1) {
+      *out = form;
+      return true;
+    }
+    const std::uint64_t d = m_.enter(den);
+    if (d == 0) return false;
+    pending_.push_back({out, form, d});
+    return true;
+  }
+
+  // Writes every pending form: numerator over denominator.
+  void finish() {
+    if (pending_.empty()) return;
+    // prefix[k] = d_0 ... d_(k-1), then one inverse of the whole product.
+    std::vector<std::uint64_t> prefix(pending_.size());
+    std::uint64_t running = m_.one();
+    for (std::size_t k = 0; k < pending_.size(); ++k) {
+      prefix[k] = running;
+      running = m_.multiply(running, pending_[k].den);
+    }
+    std::uint64_t inverse = m_.inverse(running);
+    for (std::size_t k = pending_.size(); k-- > 0;) {
+      const std::uint64_t one_over_d = m_.multiply(inverse, prefix[k]);
+      inverse = m_.multiply(inverse, pending_[k].den);
+      *pending_[k].out = m_.multiply(pending_[k].num, one_over_d);
+    }
+    pending_.clear();
+  }
+
+ private:
+  struct entry {
+    std::uint64_t* out;
+    std::uint64_t num;
+    std::uint64_t den;
+  };
+  const word_modulus& m_;
+  std::vector<entry> pending_;
+};
+
+// The forms of count entries, entry(k) giving the k-th, into out; false
+// where the prime divides a denominator.
+template <class Entry>
+bool residues_of_entries(std::size_t count, const Entry& entry, const residue_field& field,
+                         std::vector<std::uint64_t>& out) {
+  const word_modulus& m = field.mod;
+  out.assign(count, 0);
+  std::size_t complex_count = 0;
+  for (std::size_t k = 0; k < count; ++k) complex_count += entry(k).get_i() == 0 ? 0 : 1;
+  // Filled to its size before any slot's address is taken.
+  std::vector<std::uint64_t> imaginary(complex_count);
+  std::vector<std::size_t> cells(complex_count);
+  residue_batch batch(m);
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const cnumber z = entry(k);
+    if (!batch.add(z.get_r(), &out[k])) return false;
+    if (z.get_i() == 0) continue;
+    cells[next] = k;
+    if (!batch.add(z.get_i(), &imaginary[next++])) return false;
+  }
+  batch.finish();
+  for (std::size_t t = 0; t < complex_count; ++t) {
+    out[cells[t]] = m.add(out[cells[t]], m.multiply(imaginary[t], field.root_of_minus_one));
+  }
+  return true;
+}
+
+// The rows x cols image of a (of its transpose, with transposed), row-major;
+// false where the prime divides a denominator. Short rows read as zeros.
+inline bool residues_of(const matrix& a, const residue_field& field, bool transposed,
+                        std::vector<std::uint64_t>& out) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  const auto entry = [&](std::size_t k) {
+    const auto cell = static_cast<long long>(k);
+    return transposed ? a.get_entry(cell % rows, cell / rows)
+                      : a.get_entry(cell / cols, cell % cols);
+  };
+  return residues_of_entries(static_cast<std::size_t>(rows * cols), entry, field, out);
+}
+
+// Gauss-Jordan elimination of the rows x cols forms in m, with pivots
+// sought in the first pivot_cols columns: returns the rank and the pivot
+// column of each pivot row; with reduced, every pivot is 1 and the entries
+// above it are cleared too (the reduced row echelon form), else only the
+// rows below are. The first nonzero entry of a column is its pivot, and a
+// row whose entry there is 0 is not touched, so banded and sparse matrices
+// cost what their nonzeros cost.
+inline long long eliminate_modulo_columns(std::vector<std::uint64_t>& m, long long rows,
+                                          long long cols, long long pivot_cols,
+                                          const word_modulus& p, bool reduced,
+                                          std::vector<long long>& pivots) {
+  pivots.clear();
+  const auto row = [&](long long i) { return m.data() + i * cols; };
+  long long r = 0;
+  for (long long c = 0; c < pivot_cols && r < rows; ++c) {
+    long long k = r;
+    while (k < rows && row(k)[c] == 0) ++k;
+    if (k == rows) continue;
+    if (k != r) {
+      for (long long j = c; j < cols; ++j) std::swap(row(k)[j], row(r)[j]);
+    }
+    std::uint64_t* const top = row(r);
+    const std::uint64_t scale = p.inverse(top[c]);
+    for (long long j = c; j < cols; ++j) top[j] = p.multiply(top[j], scale);
+    for (long long i = reduced ? 0 : r + 1; i < rows; ++i) {
+      std::uint64_t* const target = row(i);
+      const std::uint64_t factor = target[c];
+      if (i == r || factor == 0) continue;
+      for (long long j = c; j < cols; ++j) {
+        target[j] = p.subtract(target[j], p.multiply(factor, top[j]));
+      }
+    }
+    pivots.push_back(c);
+    ++r;
+  }
+  return r;
+}
+
+// The same with pivots sought in every column.
+inline long long eliminate_modulo(std::vector<std::uint64_t>& m, long long rows, long long cols,
+                                  const word_modulus& p, bool reduced,
+                                  std::vector<long long>& pivots) {
+  return eliminate_modulo_columns(m, rows, cols, cols, p, reduced, pivots);
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_MODULAR_ELIMINATION_HPP

@@ -1,0 +1,189 @@
+// The rank by elimination modulo word primes, certified, at any size and
+// width of entries.
+//
+// Every prime gives a lower bound: a minor that is nonzero modulo p is
+// nonzero. The upper bound comes from one of three certificates:
+// - the count of nonzero rows or columns;
+// - a kernel: the basis that the reduced form modulo p gives, rebuilt as
+//   fractions by rational reconstruction, which a (or its transpose) must
+//   annihilate exactly: cols - r independent vectors with a x = 0 prove
+//   rank <= r (the usual case: one prime and one check);
+// - Hadamard's bound: if the rank were above r, some (r + 1) x (r + 1)
+//   minor M of the integer matrix (each row times the least common multiple
+//   of its denominators) would be nonzero, and every prime that gives rank
+//   r would divide M (its norm |M|^2 for Gaussian entries, whose images
+//   send i to a root of -1). Primes whose product exceeds the bound on |M|
+//   (on |M|^2) then prove rank r.
+#ifndef EXACT_LINALG_ALGEBRA_RANK_MODULAR_HPP
+#define EXACT_LINALG_ALGEBRA_RANK_MODULAR_HPP
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../fractions/integer.hpp"
+#include "../fractions/modular.hpp"
+#include "../matrices/matrix.hpp"
+#include "../vectors/products.hpp"
+#include "modular_elimination.hpp"
+
+namespace exact_linalg::detail {
+
+// Up to this many rows and columns, fraction-free elimination in 64 and 128
+// bits is the faster way to a rank (measured: 0.46 against 1.9 us at 4 x 4,
+// 11 against 12 us at 16 x 16, 357 against 55 us at 32 x 32, entries in
+// [-9, 9], g++ -O2).
+constexpr long long fraction_free_rank_limit = 16;
+
+// Whether every entry of a has a value (no 1/0 part).
+inline bool all_finite(const matrix& a) {
+  for (long long i = 0; i < a.get_num_rows(); ++i) {
+    for (long long j = 0; j < a.get_num_cols(); ++j) {
+      if (!a.get_entry(i, j).has_value()) return false;
+    }
+  }
+  return true;
+}
+
+// For each row of a, an upper bound on log2 of the Euclidean norm of that
+// row times the least common multiple of its denominators; a zero row is
+// left out. In doubles, with a bit to spare for their rounding.
+inline std::vector<double> scaled_row_bits(const matrix& a) {
+  std::vector<double> bits;
+  const long long cols = a.get_num_cols();
+  for (long long i = 0; i < a.get_num_rows(); ++i) {
+    double squares = 0;
+    uint128 lcm = 1;
+    bool lcm_fits = true;
+    double den_bits = 0;  // the sum of log2 of the denominators: lcm <= product
+    for (long long j = 0; j < cols; ++j) {
+      const cnumber z = a.get_entry(i, j);
+      for (const fraction& q : {z.get_r(), z.get_i()}) {
+        const std::uint64_t den = fraction_parts::den(q);
+        if (fraction_parts::num(q) == 0) continue;
+        const double v = q.to_double();
+        squares += v * v;
+        if (den == 1) continue;
+        den_bits += std::log2(static_cast<double>(den));
+        if (lcm_fits) {
+          const uint128 step = den / gcd_128(lcm, den);
+          lcm_fits = lcm <= ~uint128{0} / step;
+          if (lcm_fits) lcm *= step;
+        }
+      }
+    }
+    if (squares == 0) continue;
+    const double scale_bits = lcm_fits ? std::log2(static_cast<double>(lcm)) : den_bits;
+    bits.push_back(scale_bits + 0.5 * std::log2(squares) + 1);
+  }
+  std::sort(bits.begin(), bits.end(), std::greater<double>());
+  return bits;
+}
+
+// Whether the kernel basis of a reduced form modulo p rebuilds into
+// fractions (terms below sqrt(p / 2)) that the matrix annihilates exactly.
+// The reduced form is of a, or of its transpose with transposed; it has
+// rows x cols entries, rank r and the given pivot columns.
+inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector<std::uint64_t>& m,
+                             long long cols, long long r, const std::vector<long long>& pivots,
+                             const word_modulus& p) {
+  const auto bound = static_cast<uint128>(std::sqrt(static_cast<double>(p.modulus() / 2))) - 1;
+  std::vector<bool> is_pivot(static_cast<std::size_t>(cols), false);
+  for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = true;
+  // The rows of the oriented matrix (a, or its transpose), each checked
+  // against x on x's support.
+  const long long checks = transposed ? a.get_num_cols() : a.get_num_rows();
+  const auto entry = [&](long long row, long long col) {
+    return transposed ? a.get_entry(col, row) : a.get_entry(row, col);
+  };
+  std::vector<long long> support(static_cast<std::size_t>(r + 1));
+  std::vector<cnumber> x(static_cast<std::size_t>(r + 1));
+  for (long long f = 0; f < cols; ++f) {
+    if (is_pivot[static_cast<std::size_t>(f)]) continue;
+    for (long long i = 0; i < r; ++i) {
+      const std::uint64_t residue =
+          p.leave(p.subtract(0, m[static_cast<std::size_t>(i * cols + f)]));
+      const bounded_fraction q = reconstruct_fraction(residue, p.modulus(), bound);
+      if (!q.found) return false;
+      support[static_cast<std::size_t>(i)] = pivots[static_cast<std::size_t>(i)];
+      x[static_cast<std::size_t>(i)] = cnumber(fraction_parts::make(q.negative, q.num, q.den), 0);
+    }
+    support[static_cast<std::size_t>(r)] = f;
+    x[static_cast<std::size_t>(r)] = cnumber(1, 0);
+    for (long long row = 0; row < checks; ++row) {
+      const cnumber sum = sum_of_products(
+          r + 1, [&](long long k) { return entry(row, support[static_cast<std::size_t>(k)]); },
+          [&](long long k) { return x[static_cast<std::size_t>(k)]; });
+      if (!(sum == 0)) return false;
+    }
+  }
+  return true;
+}
+
+// The rank of a matrix of finite entries; throws only bad_alloc.
+inline long long rank_modular(const matrix& a) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  if (rows == 0 || cols == 0) return 0;
+  bool gaussian = false;
+  for (long long i = 0; i < rows && !gaussian; ++i) {
+    for (long long j = 0; j < cols && !gaussian; ++j) gaussian = !(a.get_entry(i, j).get_i() == 0);
+  }
+  prime_walk primes(gaussian);
+  std::vector<std::uint64_t> m;
+  std::vector<long long> pivots;
+  residue_field field = primes.next();
+  while (!residues_of(a, field, false, m)) field = primes.next();
+  long long best = eliminate_modulo(m, rows, cols, field.mod, false, pivots);
+  if (best == (rows < cols ? rows : cols)) return best;  // full rank: the usual case
+
+  const std::vector<double> row_bits = scaled_row_bits(a);
+  long long nonzero_cols = 0;
+  for (long long j = 0; j < cols; ++j) {
+    bool nonzero = false;
+    for (long long i = 0; i < rows && !nonzero; ++i) nonzero = !(a.get_entry(i, j) == 0);
+    nonzero_cols += nonzero ? 1 : 0;
+  }
+  const auto nonzero_rows = static_cast<long long>(row_bits.size());
+  if (best >= (nonzero_rows < nonzero_cols ? nonzero_rows : nonzero_cols)) return best;
+
+  // A kernel from this prime's reduced form, of a and then of its transpose.
+  std::vector<long long> reduced_pivots;
+  if (residues_of(a, field, false, m) &&
+      eliminate_modulo(m, rows, cols, field.mod, true, reduced_pivots) == best &&
+      kernel_certifies(a, false, m, cols, best, reduced_pivots, field.mod)) {
+    return best;
+  }
+  if (residues_of(a, field, true, m) &&
+      eliminate_modulo(m, cols, rows, field.mod, true, reduced_pivots) == best &&
+      kernel_certifies(a, true, m, rows, best, reduced_pivots, field.mod)) {
+    return best;
+  }
+
+  // Hadamard's bound, over as many primes as it takes; each is above 2^63.
+  double proven_bits = 63;
+  for (;;) {
+    double needed = 1;
+    for (long long k = 0; k <= best; ++k) needed += row_bits[static_cast<std::size_t>(k)];
+    if (gaussian) needed *= 2;
+    if (proven_bits > needed) return best;
+    field = primes.next();
+    if (!residues_of(a, field, false, m)) continue;
+    const long long r = eliminate_modulo(m, rows, cols, field.mod, false, pivots);
+    if (r < best) continue;  // the prime divides a minor of the true rank
+    if (r > best) {
+      best = r;  // the earlier primes were the unlucky ones
+      proven_bits = 0;
+      if (best >= (nonzero_rows < nonzero_cols ? nonzero_rows : nonzero_cols)) return best;
+    }
+    proven_bits += 63;
+  }
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_RANK_MODULAR_HPP

@@ -1,0 +1,182 @@
+// The rank at sizes past the fraction-free elimination, and each of its
+// certificates, including the ones that must turn a wrong candidate down.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "algebra.hpp"
+
+namespace {
+
+using exact_linalg::detail::fraction_free_rank_limit;
+
+// The rank of a whole matrix modulo the prime 2^31 - 1, by plain textbook
+// elimination: a lower bound on the true rank (a minor nonzero modulo q is
+// nonzero), sharing nothing with the library's modular code.
+long long rank_modulo_small_prime(const std::vector<std::vector<long long>>& a) {
+  constexpr long long q = 2147483647;
+  std::vector<std::vector<long long>> m = a;
+  for (auto& row : m) {
+    for (auto& e : row) e = ((e % q) + q) % q;
+  }
+  const auto inverse = [](long long x) {
+    long long result = 1;
+    for (long long e = q - 2; e > 0; e >>= 1) {
+      if (e & 1) result = result * x % q;
+      x = x * x % q;
+    }
+    return result;
+  };
+  std::size_t r = 0;
+  for (std::size_t c = 0; c < m[0].size() && r < m.size(); ++c) {
+    std::size_t p = r;
+    while (p < m.size() && m[p][c] == 0) ++p;
+    if (p == m.size()) continue;
+    std::swap(m[p], m[r]);
+    const long long s = inverse(m[r][c]);
+    for (auto& e : m[r]) e = e * s % q;
+    for (std::size_t i = r + 1; i < m.size(); ++i) {
+      const long long f = m[i][c];
+      for (std::size_t j = c; j < m[i].size(); ++j) m[i][j] = ((m[i][j] - f * m[r][j]) % q + q) % q;
+    }
+    ++r;
+  }
+  return static_cast<long long>(r);
+}
+
+matrix of(const std::vector<std::vector<long long>>& a) {
+  matrix m(static_cast<long long>(a.size()), static_cast<long long>(a[0].size()));
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t j = 0; j < a[i].size(); ++j) {
+      m.set_entry(static_cast<long long>(i), static_cast<long long>(j), cnumber(a[i][j], 0));
+    }
+  }
+  return m;
+}
+
+// n x n, entries drawn by entry(), the last row the sum of the first two:
+// rank at most n - 1, and exactly that where the small prime finds n - 1.
+template <class Entry>
+std::vector<std::vector<long long>> last_row_the_sum(long long n, Entry entry) {
+  std::vector<std::vector<long long>> a(static_cast<std::size_t>(n),
+                                        std::vector<long long>(static_cast<std::size_t>(n)));
+  for (long long i = 0; i + 1 < n; ++i) {
+    for (auto& e : a[static_cast<std::size_t>(i)]) e = entry();
+  }
+  for (std::size_t j = 0; j < a[0].size(); ++j) a.back()[j] = a[0][j] + a[1][j];
+  return a;
+}
+
+TEST(RankAtScale, RegressionDeficientRanksPastTheWidthsHaveAValue) {
+  std::mt19937_64 rng(17);
+  const struct {
+    const char* name;
+    long long n;
+    int bits;  // entries in [-2^(bits-1), 2^(bits-1))
+  } cases[] = {{"300 x 300, entries in [-8, 7]", 300, 4},
+               {"30 x 30, 60-bit entries", 30, 60},
+               {"64 x 64, 62-bit entries", 64, 62}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto a = last_row_the_sum(c.n, [&] {
+      return static_cast<long long>(rng() >> (65 - c.bits)) - (1LL << (c.bits - 1));
+    });
+    // The sum keeps 62-bit entries below 2^63.
+    ASSERT_EQ(rank_modulo_small_prime(a), c.n - 1);
+    EXPECT_EQ(rank(of(a)), c.n - 1);
+  }
+}
+
+// Past the fraction-free limit, each certificate in turn.
+TEST(RankAtScale, EachCertificateAndTheCandidatesItTurnsDown) {
+  const long long n = fraction_free_rank_limit + 1;
+  // The first prime the engine takes divides the determinant: modulo it the
+  // rank is n - 1, and the kernel it gives is no kernel. The block
+  // [[2^32, c], [1, 2^32]] has determinant 2^64 - c, that prime.
+  const std::uint64_t first_prime = exact_linalg::detail::prime_walk(false).next().mod.modulus();
+  const auto c = static_cast<long long>(0 - first_prime);  // 2^64 - p
+  matrix divisible = identity(n);
+  divisible.set_entry(0, 0, cnumber(1LL << 32, 0));
+  divisible.set_entry(0, 1, cnumber(c, 0));
+  divisible.set_entry(1, 0, cnumber(1, 0));
+  divisible.set_entry(1, 1, cnumber(1LL << 32, 0));
+  EXPECT_EQ(rank(divisible), n);
+  // A rank-one matrix u v^T of entries just below 2^31: both kernels hold
+  // fractions with terms too large to rebuild from one prime (the rebuilt
+  // candidates fail their check), so the rank comes from Hadamard's bound
+  // over several primes.
+  std::mt19937_64 rng(5);
+  std::vector<long long> u(static_cast<std::size_t>(n));
+  std::vector<long long> v(static_cast<std::size_t>(n));
+  for (auto& e : u) e = (1LL << 31) - 1 - static_cast<long long>(rng() >> 36);
+  for (auto& e : v) e = (1LL << 31) - 1 - static_cast<long long>(rng() >> 36);
+  matrix outer(n, n);
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < n; ++j) {
+      outer.set_entry(i, j,
+                      cnumber(u[static_cast<std::size_t>(i)] * v[static_cast<std::size_t>(j)], 0));
+    }
+  }
+  EXPECT_EQ(rank(outer), 1);
+  // A zero column and a zero row bound the rank by the count of the others.
+  matrix sparse(n, n + 3);
+  for (long long k = 0; k + 1 < n; ++k) sparse.set_entry(k, k + 1, cnumber(k + 2, -k));
+  EXPECT_EQ(rank(sparse), n - 1);
+  // Gaussian rows: the second row is i times the first, fractions beside.
+  matrix gaussian(n, n);
+  for (long long j = 0; j < n; ++j) {
+    gaussian.set_entry(0, j, cnumber(fraction(j + 1, 3), fraction(1, j + 2)));
+    gaussian.set_entry(1, j, gaussian.get_entry(0, j) * cnumber(0, 1));
+    for (long long i = 2; i < n; ++i) gaussian.set_entry(i, j, cnumber(i == j ? 1 : 0, 0));
+  }
+  EXPECT_EQ(rank(gaussian), n - 1);
+  // Rational entries whose denominators the first primes do not divide.
+  matrix rational(n, n);
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < n; ++j) {
+      rational.set_entry(i, j, cnumber(fraction(1, i + j + 1), fraction()));  // Hilbert
+    }
+  }
+  EXPECT_EQ(rank(rational), n);
+}
+
+// A band costs what its band costs; the answer is the full rank.
+TEST(RankAtScale, TridiagonalAndUnimodular) {
+  const long long n = 256;
+  matrix band(n, n);
+  for (long long i = 0; i < n; ++i) {
+    band.set_entry(i, i, cnumber(2, 0));
+    if (i > 0) band.set_entry(i, i - 1, cnumber(-1, 0));
+    if (i + 1 < n) band.set_entry(i, i + 1, cnumber(-1, 0));
+  }
+  EXPECT_EQ(rank(band), n);
+  // 8n row operations on the identity, the last row then the sum of the
+  // first two: unimodular but for that row.
+  std::mt19937_64 rng(9);
+  const long long m = 64;
+  std::vector<std::vector<long long>> u(static_cast<std::size_t>(m),
+                                        std::vector<long long>(static_cast<std::size_t>(m)));
+  for (long long i = 0; i < m; ++i) u[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 1;
+  for (long long k = 0; k < 8 * m; ++k) {
+    const auto i = static_cast<std::size_t>(rng() % static_cast<std::uint64_t>(m));
+    const auto j = static_cast<std::size_t>(rng() % static_cast<std::uint64_t>(m));
+    if (i == j) continue;
+    const long long f = static_cast<long long>(rng() % 3) - 1;
+    std::vector<long long> row = u[i];
+    bool small = true;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      row[c] += f * u[j][c];
+      small = small && row[c] < (1LL << 40) && row[c] > -(1LL << 40);
+    }
+    if (small) u[i] = row;
+  }
+  EXPECT_EQ(rank(of(u)), m);
+  for (std::size_t c = 0; c < u[0].size(); ++c) u.back()[c] = u[0][c] + u[1][c];
+  ASSERT_EQ(rank_modulo_small_prime(u), m - 1);
+  EXPECT_EQ(rank(of(u)), m - 1);
+}
+
+}  // namespace
