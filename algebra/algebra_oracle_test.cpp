@@ -283,6 +283,64 @@ TEST_F(RandomMatrices, RanksPastTheFractionFreeSizes) {
   }
 }
 
+// Past the fraction-free sizes, inverses and square systems come modulo
+// word primes: every kind of entry, answers that fit and answers that do
+// not (most inverses of random matrices do not), singular ones too.
+TEST_F(RandomMatrices, InversesAndSystemsPastTheFractionFreeSizes) {
+  int exact = 0;
+  // Unimodular: row operations on the identity, by 1, -1 or (Gaussian) i;
+  // the inverse is whole and fits.
+  const auto unimodular = [&](long long n, bool gaussian) {
+    matrix u = identity(n);
+    for (long long step = 0; step < 3 * n; ++step) {
+      const auto i = static_cast<long long>(rng() % static_cast<std::uint64_t>(n));
+      const auto j = static_cast<long long>(rng() % static_cast<std::uint64_t>(n));
+      if (i == j) continue;
+      const cnumber f = gaussian && rng() % 2 ? cnumber(0, 1) : cnumber(rng() % 2 ? 1 : -1, 0);
+      for (long long c = 0; c < n; ++c)
+        u.set_entry(i, c, u.get_entry(i, c) + f * u.get_entry(j, c));
+    }
+    return u;
+  };
+  for (const kind k :
+       {kind::integer9, kind::rational, kind::gaussian, kind::wide, kind::integer99}) {
+    for (int t = 0; t < 4; ++t) {
+      const long long n = 17 + static_cast<long long>(rng() % 8);
+      const matrix a =
+          k == kind::integer99 ? unimodular(n, t % 2 == 1) : make(n, n, k, t == 3 ? n - 2 : n);
+      const matrix b = make(n, 2, k, n);
+      if (!exact_linalg::detail::all_finite(a) || !exact_linalg::detail::all_finite(b)) continue;
+      const auto cols = static_cast<std::size_t>(n);
+      grid with_unit = exact_of(a);
+      for (std::size_t i = 0; i < cols; ++i) {
+        for (std::size_t j = 0; j < cols; ++j) with_unit[i].push_back({i == j ? 1 : 0, 0});
+      }
+      q2 ignored;
+      const std::vector<std::size_t> pivots = reduce(with_unit, cols, ignored);
+      const matrix_result got = inverse(a);
+      if (pivots.size() < cols) {
+        EXPECT_EQ(got.status, outcome::singular);
+        continue;
+      }
+      grid inv(cols);
+      for (std::size_t i = 0; i < cols; ++i) {
+        inv[i].assign(with_unit[i].begin() + static_cast<long>(cols), with_unit[i].end());
+      }
+      expect_matrix(got, inv, outcome::exact);
+      exact += got.status == outcome::exact ? 1 : 0;
+      // b = a x0 for a small x0: the solution fits whatever a^-1 holds.
+      matrix x0(n, 1);
+      for (long long i = 0; i < n; ++i) x0.set_entry(i, 0, cnumber(part(kind::rational), 0));
+      const matrix rhs = a * x0;
+      if (!exact_linalg::detail::all_finite(rhs)) continue;
+      const matrix_result x = solve(a, rhs);
+      EXPECT_EQ(x.status, outcome::exact);
+      EXPECT_EQ(x.value, x0);
+    }
+  }
+  EXPECT_GE(exact, 4);  // the unimodular ones at least
+}
+
 TEST_F(RandomMatrices, ProductsAgreeWithGmp) {
   for (int t = 0; t < 100; ++t) {
     const long long r = 1 + static_cast<long long>(rng() % 5);

@@ -1,0 +1,158 @@
+// The algebra by fraction-free Gauss-Jordan elimination (Bareiss's) over
+// the integers or the Gaussian integers, in 64, 128 and 2304 bits: the
+// fastest way for small matrices, and the one that decides the shapes of
+// singular systems. Each function gives up (too_large, 1/0, -1) only where
+// the answer has no 64-bit pair, an entry is 1/0, the work outgrows 2304
+// bits or the heap has no room.
+#ifndef EXACT_LINALG_ALGEBRA_FRACTION_FREE_HPP
+#define EXACT_LINALG_ALGEBRA_FRACTION_FREE_HPP
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../matrices/matrix.hpp"
+#include "elimination.hpp"
+#include "integer_image.hpp"
+#include "outcome.hpp"
+
+namespace exact_linalg::detail {
+
+// The determinant of a square matrix: the last pivot, with the sign of the
+// row swaps, over the product of the rows' multiples.
+inline cnumber determinant_fraction_free(const matrix& a) {
+  const long long n = a.get_num_rows();
+  const cnumber unknown(fraction(1, 0), fraction(1, 0));
+  const auto finish = [n, &unknown](auto ring, auto element, const integer_image& image,
+                                    const auto&, const auto& out) {
+    using R = decltype(ring);
+    if (out.rank < n) return cnumber(0, 0);
+    big_int scale = ring_big::one();
+    for (long long i = 0; i < n && !image.unscaled(); ++i) {
+      big_int row_scale;
+      if (!image.scale(i, row_scale) || !multiply_signed(scale, row_scale, scale)) return unknown;
+    }
+    const auto signed_part = [&](const auto& v) {
+      if constexpr (std::is_same_v<R, ring_64>) {
+        // A 64-bit last pivot over the multiple 1: the fraction at once.
+        if (image.unscaled()) {
+          const fraction d(v);
+          return out.odd_swaps ? -d : d;
+        }
+      }
+      big_int s = R::to_big(v);
+      if (out.odd_swaps) s.negative = !s.negative && !s.is_zero();
+      return ratio_of_big(s, scale);
+    };
+    if constexpr (std::is_same_v<decltype(element), R>) {
+      return cnumber(signed_part(out.den), fraction());
+    } else {
+      return cnumber(signed_part(out.den.re), signed_part(out.den.im));
+    }
+  };
+  return with_elimination<cnumber>(a, nullptr, n, false, finish, unknown);
+}
+
+// The rank, or -1 where the work outgrows its widths.
+inline long long rank_fraction_free(const matrix& a) {
+  const auto finish = [](auto, auto, const auto&, const auto&, const auto& out) {
+    return out.rank;
+  };
+  return with_elimination<long long>(a, nullptr, a.get_num_cols(), false, finish, -1LL);
+}
+
+// The reduced row echelon form: the eliminated rows over the last pivot.
+inline matrix_result rref_fraction_free(const matrix& a) {
+  const auto finish = [&a](auto ring, auto element, const auto& image, const auto& m,
+                           const auto& out) {
+    using R = decltype(ring);
+    using E = decltype(element);
+    matrix r(a.get_num_rows(), a.get_num_cols());
+    if (!has_shape(r, a.get_num_rows(), a.get_num_cols())) {
+      return matrix_result{outcome::too_large, matrix(0, 0)};  // the heap
+    }
+    for (long long i = 0; i < out.rank; ++i) {
+      for (long long j = 0; j < image.cols(); ++j) {
+        const auto& x = m[static_cast<std::size_t>(i * image.cols() + j)];
+        if (E::is_zero(x)) continue;
+        const cnumber v = entry_over<R, E>(x, out.den);
+        if (!v.has_value()) return matrix_result{outcome::too_large, matrix(0, 0)};
+        r.set_entry(i, j, v);
+      }
+    }
+    return matrix_result{outcome::exact, std::move(r)};
+  };
+  return with_elimination<matrix_result>(a, nullptr, a.get_num_cols(), true, finish,
+                                         matrix_result{outcome::too_large, matrix(0, 0)});
+}
+
+// x with a x = b (b the identity where null): the solution in which every
+// free variable is 0, not_unique where there are free variables,
+// inconsistent where there is none; singular in place of those two for the
+// inverse.
+inline matrix_result solve_fraction_free(const matrix& a, const matrix* b) {
+  const long long n = a.get_num_cols();
+  const matrix unit = b != nullptr ? matrix(0, 0) : filled(n, n, [](long long i, long long j) {
+    return cnumber(i == j ? 1 : 0, 0);
+  });
+  if (b == nullptr && !has_shape(unit, n, n))
+    return matrix_result{outcome::too_large, matrix(0, 0)};
+  const matrix& right = b != nullptr ? *b : unit;
+  const long long k = right.get_num_cols();
+  const bool inverting = b == nullptr;
+  const auto finish = [n, k, inverting](auto ring, auto element, const auto& image, const auto& m,
+                                        const auto& out) {
+    using R = decltype(ring);
+    using E = decltype(element);
+    if (inverting && out.rank < n) return matrix_result{outcome::singular, matrix(0, 0)};
+    if (has_nonzero_beyond_rank<E>(m, image.rows(), image.cols(), n, out.rank)) {
+      return matrix_result{outcome::inconsistent, matrix(0, 0)};
+    }
+    matrix x(n, k);
+    if (!has_shape(x, n, k) || !fill_solution<R, E>(m, image.cols(), n, k, out, x)) {
+      return matrix_result{outcome::too_large, matrix(0, 0)};
+    }
+    return matrix_result{out.rank == n ? outcome::exact : outcome::not_unique, std::move(x)};
+  };
+  return with_elimination<matrix_result>(a, &right, n, true, finish,
+                                         matrix_result{outcome::too_large, matrix(0, 0)});
+}
+
+// The basis of the nullspace the reduced row echelon form gives: for each
+// free column, that variable 1, the other free ones 0.
+inline matrix_result nullspace_fraction_free(const matrix& a) {
+  const long long n = a.get_num_cols();
+  const auto finish = [n](auto ring, auto element, const auto& image, const auto& m,
+                          const auto& out) {
+    using R = decltype(ring);
+    using E = decltype(element);
+    std::vector<bool> is_pivot(static_cast<std::size_t>(n), false);
+    for (const long long c : out.pivot_cols) is_pivot[static_cast<std::size_t>(c)] = true;
+    matrix basis(n, n - out.rank);
+    if (!has_shape(basis, n, n - out.rank)) {
+      return matrix_result{outcome::too_large, matrix(0, 0)};  // the heap
+    }
+    long long column = 0;
+    for (long long f = 0; f < n; ++f) {
+      if (is_pivot[static_cast<std::size_t>(f)]) continue;
+      basis.set_entry(f, column, cnumber(1, 0));
+      for (long long i = 0; i < out.rank; ++i) {
+        const auto& x = m[static_cast<std::size_t>(i * image.cols() + f)];
+        if (E::is_zero(x)) continue;
+        const cnumber v = entry_over<R, E>(x, out.den, true);
+        if (!v.has_value()) return matrix_result{outcome::too_large, matrix(0, 0)};
+        basis.set_entry(out.pivot_cols[static_cast<std::size_t>(i)], column, v);
+      }
+      ++column;
+    }
+    return matrix_result{outcome::exact, std::move(basis)};
+  };
+  return with_elimination<matrix_result>(a, nullptr, n, true, finish,
+                                         matrix_result{outcome::too_large, matrix(0, 0)});
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_FRACTION_FREE_HPP

@@ -1,0 +1,374 @@
+// a x = b for a square a that is invertible, modulo two word primes: the
+// residues of x modulo each, combined by Chinese remaindering into residues
+// modulo their product M > 2^127, and each part rebuilt as the one fraction
+// with terms of at most 2^63 that it can be (Wang's reconstruction: two such
+// fractions cannot share a residue modulo M > 2 · 2^63 · 2^63).
+//
+// Certificate: the rebuilt x is checked exactly, a x = b. If the solution
+// has 64-bit pairs, the rebuilt x is it and passes; so a rebuilt x that fails
+// (or a part with no rebuilding) proves the solution has a part with no
+// pair. A prime modulo which a is singular divides its determinant and is
+// passed over; a matrix singular modulo a few primes in a row is left to the
+// caller, which decides whether it is singular.
+//
+// Gaussian entries go through both images of each prime p = 1 mod 4 (i sent
+// to s and to -s): a part a + b i has a + b s and a - b s there, so a and b
+// come back as their half sum and half difference over s.
+#ifndef EXACT_LINALG_ALGEBRA_SOLVE_MODULAR_HPP
+#define EXACT_LINALG_ALGEBRA_SOLVE_MODULAR_HPP
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../fractions/modular.hpp"
+#include "../matrices/matrix.hpp"
+#include "../vectors/products.hpp"
+#include "fraction_free.hpp"
+#include "modular_elimination.hpp"
+#include "outcome.hpp"
+#include "rank_modular.hpp"
+
+namespace exact_linalg::detail {
+
+// How a modular solve ended: solved (x holds the answer), no_pair (the
+// answer has a part with no 64-bit pair), or undecided (a looked singular
+// modulo every prime tried).
+enum class modular_solve { solved, no_pair, undecided };
+
+// The n x k residues of a^(-1) b modulo the field's prime, row-major, where
+// a is invertible there; with unit, b is the identity. False where a is
+// singular modulo the prime or the prime divides a denominator.
+inline bool solve_modulo(const matrix& a, const matrix* b, const residue_field& field,
+                         std::vector<std::uint64_t>& x) {
+  const long long n = a.get_num_rows();
+  const long long k = b != nullptr ? b->get_num_cols() : n;
+  const long long width = n + k;
+  std::vector<std::uint64_t> left;
+  if (!residues_of(a, field, false, left)) return false;
+  std::vector<std::uint64_t> right;
+  if (b != nullptr && !residues_of(*b, field, false, right)) return false;
+  std::vector<std::uint64_t> m(static_cast<std::size_t>(n * width), 0);
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < n; ++j) {
+      m[static_cast<std::size_t>(i * width + j)] = left[static_cast<std::size_t>(i * n + j)];
+    }
+    for (long long j = 0; j < k; ++j) {
+      m[static_cast<std::size_t>(i * width + n + j)] =
+          b != nullptr ? right[static_cast<std::size_t>(i * k + j)]
+                       : (i == j ? field.mod.one() : 0);
+    }
+  }
+  std::vector<long long> pivots;
+  if (eliminate_modulo_columns(m, n, width, n, field.mod, true, pivots) < n) return false;
+  x.resize(static_cast<std::size_t>(n * k));
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < k; ++j) {
+      x[static_cast<std::size_t>(i * k + j)] = m[static_cast<std::size_t>(i * width + n + j)];
+    }
+  }
+  return true;
+}
+
+// One prime's residues of the real and imaginary parts of x (the imaginary
+// ones all 0 for real entries), as residues below the prime.
+struct part_residues {
+  std::uint64_t prime = 0;
+  std::vector<std::uint64_t> re;
+  std::vector<std::uint64_t> im;
+};
+
+inline bool solve_parts_modulo(const matrix& a, const matrix* b, bool gaussian,
+                               const residue_field& field, part_residues& out) {
+  const word_modulus& m = field.mod;
+  std::vector<std::uint64_t> x;
+  if (!solve_modulo(a, b, field, x)) return false;
+  out.prime = m.modulus();
+  out.re.resize(x.size());
+  out.im.assign(x.size(), 0);
+  if (!gaussian) {
+    for (std::size_t k = 0; k < x.size(); ++k) out.re[k] = m.leave(x[k]);
+    return true;
+  }
+  std::vector<std::uint64_t> y;  // the image with i sent to -s
+  if (!solve_modulo(a, b, {m, m.subtract(0, field.root_of_minus_one)}, y)) return false;
+  const std::uint64_t half = m.inverse(m.add(m.one(), m.one()));
+  const std::uint64_t half_over_root = m.multiply(half, m.inverse(field.root_of_minus_one));
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    out.re[k] = m.leave(m.multiply(m.add(x[k], y[k]), half));
+    out.im[k] = m.leave(m.multiply(m.subtract(x[k], y[k]), half_over_root));
+  }
+  return true;
+}
+
+// Fractions rebuilt from their residues modulo two primes p1, p2 above
+// 2^63: the one with terms of at most 2^63 that each pair of residues can
+// be. The parts of a solution mostly share one denominator (the
+// determinant's), so each part is first tried over the common denominator
+// D of the parts before it: if r·D is congruent to a number of at most
+// 2^63, that number over D is the fraction (there is only one), at the cost
+// of a few multiplications; only the others take Wang's reconstruction.
+class part_rebuilder {
+ public:
+  part_rebuilder(std::uint64_t p1, std::uint64_t p2)
+      : m1_(p1), m2_(p2), p1_inverse_(m2_.inverse(m2_.enter(p1))) {}
+
+  // The fraction for r1 mod p1 and r2 mod p2 into out; false where there is
+  // none with terms of at most 2^63, or it has no 64-bit pair.
+  bool rebuild(std::uint64_t r1, std::uint64_t r2, fraction& out) {
+    if (den_ != 1) {
+      // c = r·D mod p1 p2, as the residues of r·D.
+      const std::uint64_t c1 = m1_.leave(m1_.multiply(m1_.enter(r1), m1_.enter(den_)));
+      const std::uint64_t c2 = m2_.leave(m2_.multiply(m2_.enter(r2), m2_.enter(den_)));
+      const uint128 c = combine(c1, c2);
+      const uint128 modulus = static_cast<uint128>(m1_.modulus()) * m2_.modulus();
+      const bool negative = c > modulus / 2;
+      const uint128 magnitude = negative ? modulus - c : c;
+      if (magnitude <= uint128{1} << 63) {
+        const uint128 g = gcd_128(magnitude, den_);
+        out = fraction_parts::make(negative, magnitude / g, den_ / g);
+        return out.has_value();
+      }
+    }
+    const bounded_fraction q = reconstruct_fraction(
+        combine(r1, r2), static_cast<uint128>(m1_.modulus()) * m2_.modulus(), uint128{1} << 63);
+    if (!q.found) return false;
+    out = fraction_parts::make(q.negative, q.num, q.den);
+    if (!out.has_value()) return false;
+    // The common denominator grows to the lcm while that stays within 2^63.
+    const auto d = static_cast<std::uint64_t>(q.den);
+    const uint128 lcm = static_cast<uint128>(den_) / gcd_128(den_, d) * d;
+    if (lcm <= uint128{1} << 63) den_ = static_cast<std::uint64_t>(lcm);
+    return true;
+  }
+
+ private:
+  // The x below p1 p2 with x = r1 mod p1 and x = r2 mod p2: x = r1 + p1 h,
+  // h = (r2 - r1) / p1 mod p2.
+  uint128 combine(std::uint64_t r1, std::uint64_t r2) const {
+    const std::uint64_t h =
+        m2_.leave(m2_.multiply(m2_.subtract(m2_.enter(r2), m2_.enter(r1)), p1_inverse_));
+    return r1 + static_cast<uint128>(m1_.modulus()) * h;
+  }
+
+  word_modulus m1_;
+  word_modulus m2_;
+  std::uint64_t p1_inverse_;  // the form of 1/p1 mod p2
+  std::uint64_t den_ = 1;
+};
+
+// log2 of the least common multiple of some denominators, from above: the
+// lcm itself while it fits 128 bits, else the sum of their log2.
+class lcm_bits {
+ public:
+  void add(std::uint64_t den) {
+    if (den == 1) return;
+    sum_ += std::log2(static_cast<double>(den));
+    if (!fits_) return;
+    const uint128 step = den / gcd_128(lcm_, den);
+    fits_ = lcm_ <= ~uint128{0} / step;
+    if (fits_) lcm_ *= step;
+  }
+  double bits() const { return fits_ ? std::log2(static_cast<double>(lcm_)) : sum_; }
+
+ private:
+  uint128 lcm_ = 1;
+  bool fits_ = true;
+  double sum_ = 0;
+};
+
+// log2 of |re| + |im|, from above; -1e300 for 0.
+inline double magnitude_bits(const cnumber& z) {
+  const double m = std::fabs(z.get_r().to_double()) + std::fabs(z.get_i().to_double());
+  return m == 0 ? -1e300 : std::log2(m) + 1e-9;
+}
+
+// Whether a x = b exactly (b the identity where null), x given as n x k
+// entries, row-major. Each entry of L_i C_j (a x - b)_ij, L_i clearing row i
+// of a and b and C_j column j of x, is a whole (Gaussian) number below
+// (n + 1) 2^(row bits + column bits); where it is 0 modulo primes whose
+// product exceeds that, it is 0. Modulo each prime that is a product of
+// residues, n^2 k multiplications; where the bound would take more primes
+// than an exact check costs, the check is exact.
+inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<cnumber>& x,
+                            long long k, bool gaussian) {
+  const long long n = a.get_num_rows();
+  const auto b_entry = [&](long long i, long long j) {
+    return b != nullptr ? b->get_entry(i, j) : cnumber(i == j ? 1 : 0, 0);
+  };
+  double row_bits = -1e300;
+  for (long long i = 0; i < n; ++i) {
+    lcm_bits scale;
+    double largest = -1e300;
+    const auto take = [&](const cnumber& z) {
+      scale.add(fraction_parts::den(z.get_r()));
+      scale.add(fraction_parts::den(z.get_i()));
+      largest = std::max(largest, magnitude_bits(z));
+    };
+    for (long long t = 0; t < n; ++t) take(a.get_entry(i, t));
+    for (long long j = 0; j < k; ++j) take(b_entry(i, j));
+    row_bits = std::max(row_bits, scale.bits() + largest);
+  }
+  double column_bits = -1e300;
+  for (long long j = 0; j < k; ++j) {
+    lcm_bits scale;
+    double largest = 0;  // at least 1, for the b term
+    for (long long t = 0; t < n; ++t) {
+      const cnumber& z = x[static_cast<std::size_t>(t * k + j)];
+      scale.add(fraction_parts::den(z.get_r()));
+      scale.add(fraction_parts::den(z.get_i()));
+      largest = std::max(largest, magnitude_bits(z));
+    }
+    column_bits = std::max(column_bits, scale.bits() + largest);
+  }
+  if (row_bits < -1e299) return true;  // a and b are 0, and so is a x - b
+  const double bits = std::log2(static_cast<double>(n + 1)) + row_bits + column_bits + 2;
+  // Every prime is above 2^63.
+  const auto primes_needed = static_cast<long long>(bits / 63) + 1;
+  if (primes_needed > 24) {
+    for (long long i = 0; i < n; ++i) {
+      for (long long j = 0; j < k; ++j) {
+        const cnumber sum = sum_of_products(
+            n, [&](long long t) { return a.get_entry(i, t); },
+            [&](long long t) { return x[static_cast<std::size_t>(t * k + j)]; });
+        if (!(sum == b_entry(i, j))) return false;
+      }
+    }
+    return true;
+  }
+  prime_walk primes(gaussian);
+  std::vector<std::uint64_t> ra, rb, rx, row(static_cast<std::size_t>(k));
+  const auto b_at = [&](std::size_t e) {
+    return b_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
+  };
+  const auto x_at = [&](std::size_t e) { return x[e]; };
+  for (long long used = 0; used < primes_needed;) {
+    const residue_field field = primes.next();
+    const word_modulus& m = field.mod;
+    bool agrees = true;
+    bool usable = true;
+    // For Gaussian entries both images of the prime, i sent to s and to -s.
+    for (int image = 0; image < (gaussian ? 2 : 1) && usable && agrees; ++image) {
+      const residue_field f{
+          m, image == 0 ? field.root_of_minus_one : m.subtract(0, field.root_of_minus_one)};
+      usable = residues_of(a, f, false, ra) &&
+               residues_of_entries(static_cast<std::size_t>(n * k), b_at, f, rb) &&
+               residues_of_entries(static_cast<std::size_t>(n * k), x_at, f, rx);
+      for (long long i = 0; i < n && usable && agrees; ++i) {
+        std::fill(row.begin(), row.end(), 0);
+        for (long long t = 0; t < n; ++t) {
+          const std::uint64_t factor = ra[static_cast<std::size_t>(i * n + t)];
+          if (factor == 0) continue;
+          const std::uint64_t* xt = rx.data() + t * k;
+          for (long long j = 0; j < k; ++j) {
+            row[static_cast<std::size_t>(j)] =
+                m.add(row[static_cast<std::size_t>(j)], m.multiply(factor, xt[j]));
+          }
+        }
+        for (long long j = 0; j < k; ++j) {
+          agrees =
+              agrees && row[static_cast<std::size_t>(j)] == rb[static_cast<std::size_t>(i * k + j)];
+        }
+      }
+    }
+    if (!usable) continue;  // the prime divides a denominator
+    if (!agrees) return false;
+    ++used;
+  }
+  return true;
+}
+
+// a x = b (b the identity where b is null) for square a, into x (n x k),
+// over the first primes modulo which a is invertible, trying at most
+// `tries` of them.
+inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tries, matrix& x) {
+  const long long n = a.get_num_rows();
+  const long long k = b != nullptr ? b->get_num_cols() : n;
+  bool gaussian = false;
+  for (const matrix* m : {&a, b}) {
+    for (long long i = 0; m != nullptr && i < m->get_num_rows() && !gaussian; ++i) {
+      for (long long j = 0; j < m->get_num_cols() && !gaussian; ++j) {
+        gaussian = !(m->get_entry(i, j).get_i() == 0);
+      }
+    }
+  }
+  prime_walk primes(gaussian);
+  part_residues first;
+  part_residues second;
+  int found = 0;
+  for (int tried = 0; found < 2 && tried < tries; ++tried) {
+    if (solve_parts_modulo(a, b, gaussian, primes.next(), found == 0 ? first : second)) ++found;
+  }
+  if (found < 2) return modular_solve::undecided;
+  part_rebuilder rebuilder(first.prime, second.prime);
+  const auto size = static_cast<std::size_t>(n * k);
+  std::vector<cnumber> solution(size);
+  for (std::size_t e = 0; e < size; ++e) {
+    fraction re;
+    fraction im;
+    if (!rebuilder.rebuild(first.re[e], second.re[e], re) ||
+        !rebuilder.rebuild(first.im[e], second.im[e], im)) {
+      return modular_solve::no_pair;
+    }
+    solution[e] = cnumber(re, im);
+  }
+  // The certificate: a x = b, exactly.
+  if (!verify_solution(a, b, solution, k, gaussian)) return modular_solve::no_pair;
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < k; ++j) {
+      x.set_entry(i, j, solution[static_cast<std::size_t>(i * k + j)]);
+    }
+  }
+  return modular_solve::solved;
+}
+
+// Up to this size fraction-free elimination is the faster way to a x = b
+// whose answer fits (measured, g++ -O2, entries in [-9, 9]: the inverse
+// at 16 x 16 in 75 us against 177 us modulo primes).
+constexpr long long fraction_free_solve_limit = 16;
+
+// a x = b for square a (b the identity where null, and then singular for
+// a singular a): fraction-free for small a, and modulo word primes for the
+// rest and wherever fraction-free gives up, so that too_large is certified.
+// Singular systems are left to fraction-free elimination, which decides
+// whether they have solutions.
+inline matrix_result solve_square(const matrix& a, const matrix* b) {
+  const long long n = a.get_num_rows();
+  matrix_result fraction_free{outcome::too_large, matrix(0, 0)};
+  const bool small = n <= fraction_free_solve_limit;
+  if (small) {
+    fraction_free = solve_fraction_free(a, b);
+    if (fraction_free.status != outcome::too_large) return fraction_free;
+  }
+  if (!all_finite(a) || (b != nullptr && !all_finite(*b))) return fraction_free;
+  try {
+    const long long k = b != nullptr ? b->get_num_cols() : n;
+    matrix x(n, k);
+    if (!has_shape(x, n, k)) return matrix_result{outcome::too_large, matrix(0, 0)};
+    // Two primes usually; where a is singular modulo them, its rank says
+    // whether it is singular or they were unlucky.
+    modular_solve result = solve_by_residues(a, b, 2, x);
+    if (result == modular_solve::undecided && rank_modular(a) == n) {
+      result = solve_by_residues(a, b, 64, x);
+    }
+    switch (result) {
+      case modular_solve::solved:
+        return matrix_result{outcome::exact, std::move(x)};
+      case modular_solve::no_pair:
+        return matrix_result{outcome::too_large, matrix(0, 0)};
+      case modular_solve::undecided:
+        break;
+    }
+    if (b == nullptr) return matrix_result{outcome::singular, matrix(0, 0)};
+    return small ? std::move(fraction_free) : solve_fraction_free(a, b);
+  } catch (...) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
+  }
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_SOLVE_MODULAR_HPP

@@ -1,0 +1,140 @@
+// Inverses and square systems modulo word primes: the primes a matrix is
+// singular modulo, answers just past 64 bits that a rebuilt candidate must
+// not pass for, Gaussian entries through both images of a prime, and the
+// sizes the fraction-free elimination gave up at.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <random>
+
+#include "algebra.hpp"
+
+namespace {
+
+using exact_linalg::detail::fraction_free_solve_limit;
+
+const long long n = fraction_free_solve_limit + 1;
+
+// The identity with its top-left 2 x 2 block [[2^32, c], [1, 2^32]]:
+// determinant 2^64 - c.
+matrix with_determinant_block(long long c) {
+  matrix a = identity(n);
+  a.set_entry(0, 0, cnumber(1LL << 32, 0));
+  a.set_entry(0, 1, cnumber(c, 0));
+  a.set_entry(1, 0, cnumber(1, 0));
+  a.set_entry(1, 1, cnumber(1LL << 32, 0));
+  return a;
+}
+
+TEST(ModularSolve, APrimeDividingTheDeterminantIsPassedOver) {
+  // The engine's first prime is the determinant itself.
+  const std::uint64_t first_prime = exact_linalg::detail::prime_walk(false).next().mod.modulus();
+  const matrix a = with_determinant_block(static_cast<long long>(0 - first_prime));
+  matrix x0(n, 1);
+  for (long long i = 0; i < n; ++i) x0.set_entry(i, 0, cnumber(fraction(i - 3, i + 1), 0));
+  const matrix_result x = solve(a, a * x0);
+  EXPECT_EQ(x.status, outcome::exact);
+  EXPECT_EQ(x.value, x0);
+  // The inverse holds 2^32 / p with p > 2^63: no pair.
+  EXPECT_EQ(inverse(a).status, outcome::too_large);
+  EXPECT_EQ(rank(a), n);
+}
+
+// Solutions with a part one step past what a pair holds, beside ones at the
+// edge: the rebuilt candidate either is none or fails its check. The top
+// block [[a00, a01], [0, a11]] and b's top two entries vary; the rest is
+// the identity and zeros.
+TEST(ModularSolve, RegressionPartsJustPastSixtyFourBitsAreTooLarge) {
+  const long long p = (1LL << 62) + 1;
+  const long long q = (1LL << 62) + 3;
+  const struct {
+    const char* name;
+    fraction a00, a01, a11, b0, b1;
+    outcome status;
+  } cases[] = {
+      {"x0 = -1/2^63 has a pair", fraction(LLONG_MIN), 0, 1, 1, 0, outcome::exact},
+      {"x0 = -2^63 has a pair", fraction(1, LLONG_MIN), 0, 1, 1, 0, outcome::exact},
+      {"x0 = 1/(2^63 - 1)", fraction(LLONG_MAX), 0, 1, 1, 0, outcome::exact},
+      {"x0 = (2^63 - 1)/2", fraction(2, LLONG_MAX), 0, 1, 1, 0, outcome::exact},
+      {"x0 = 2^63 has none", fraction(1, 1LL << 62), 0, 1, 2, 0, outcome::too_large},
+      {"x0 = 1/(p q) has none", p, -1, q, 0, 1, outcome::too_large},
+      {"x0 = p q / 2^62 has none", fraction(1, p), fraction(1, 1LL << 62), fraction(1, q), 0, 1,
+       outcome::too_large},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    matrix a = identity(n);
+    a.set_entry(0, 0, c.a00);
+    a.set_entry(0, 1, c.a01);
+    a.set_entry(1, 1, c.a11);
+    matrix b(n, 1);
+    b.set_entry(0, 0, c.b0);
+    b.set_entry(1, 0, c.b1);
+    const matrix_result x = solve(a, b);
+    EXPECT_EQ(x.status, c.status);
+    if (c.status == outcome::exact) {
+      EXPECT_EQ(a * x.value, b);
+    } else {
+      EXPECT_EQ(x.value.get_num_rows(), 0);
+    }
+  }
+}
+
+TEST(ModularSolve, GaussianSystemsAndSingularMatrices) {
+  std::mt19937_64 rng(11);
+  matrix a(n, n);
+  matrix x0(n, 2);
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < n; ++j) {
+      a.set_entry(
+          i, j,
+          cnumber(static_cast<long long>(rng() % 7) - 3, static_cast<long long>(rng() % 7) - 3));
+    }
+    x0.set_entry(i, 0, cnumber(fraction(1, i + 2), fraction(i, 5)));
+    x0.set_entry(i, 1, cnumber(0, i));
+  }
+  const matrix_result x = solve(a, a * x0);
+  EXPECT_EQ(x.status, outcome::exact);
+  EXPECT_EQ(x.value, x0);
+  // Two equal rows: singular, whatever the primes. With the last variable,
+  // the free one, 0 in x0, the solution given is x0.
+  for (long long j = 0; j < n; ++j) a.set_entry(n - 1, j, a.get_entry(0, j));
+  for (long long j = 0; j < 2; ++j) x0.set_entry(n - 1, j, cnumber(0, 0));
+  EXPECT_EQ(inverse(a).status, outcome::singular);
+  const matrix b = a * x0;
+  const matrix_result many = solve(a, b);
+  EXPECT_EQ(many.status, outcome::not_unique);
+  EXPECT_EQ(many.value, x0);
+}
+
+// Unit upper triangular matrices with entries 1/q, whose inverses hold
+// terms of 41 bits at 12 x 12, 62 at 17 x 17 and 73 at 20 x 20; with only
+// the two bands above the diagonal, 62 bits at 40 x 40.
+TEST(ModularSolve, RegressionUnitTriangularInversesAtEverySize) {
+  const struct {
+    long long size;
+    bool banded;
+    outcome status;
+  } cases[] = {{12, false, outcome::exact},
+               {17, false, outcome::exact},
+               {20, false, outcome::too_large},
+               {40, true, outcome::exact}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    matrix a = identity(c.size);
+    for (long long i = 0; i < c.size; ++i) {
+      for (long long j = i + 1; j < c.size; ++j) {
+        if (c.banded && j > i + 2) continue;
+        a.set_entry(i, j, cnumber(fraction(1, c.banded ? 3 : 2 + (i + j) % 7), 0));
+      }
+    }
+    const matrix_result inv = inverse(a);
+    ASSERT_EQ(inv.status, c.status);
+    if (c.status == outcome::exact) {
+      EXPECT_EQ(a * inv.value, identity(c.size));
+    }
+  }
+}
+
+}  // namespace
