@@ -371,6 +371,12 @@ class cnumber {
   fraction i;
 };
 
+// The free functions, also for qualified names.
+constexpr fraction real(const cnumber& z);
+constexpr fraction imag(const cnumber& z);
+constexpr cnumber conj(const cnumber& z);
+constexpr fraction norm(const cnumber& z);
+
 static_assert(std::is_trivially_copy_constructible_v<cnumber> &&
                   std::is_trivially_destructible_v<cnumber>,
               "a zero-filled block must hold cnumbers as implicit-lifetime objects");

@@ -288,8 +288,9 @@ class fraction {
   // q^k, exact: q is reduced, so every power is; a negative k gives the
   // reciprocal's power. 1/0 where the power has no 64-bit pair, for 0 to a
   // negative power and for 1/0; q^0 is 1 for every finite q.
-  template <class I, if_whole<I> = 0>
-  friend constexpr fraction pow(const fraction& q, I k) {
+  template <class I>
+  friend constexpr std::enable_if_t<exact_linalg::detail::is_whole_v<I>, fraction> pow(
+      const fraction& q, I k) {
     if (q.d == 0) return infinite();
     const bool invert = negative_of(k);
     const std::uint64_t e = magnitude_of(k);
@@ -542,6 +543,18 @@ struct fraction_parts {
 };
 
 }  // namespace exact_linalg::detail
+
+// The free functions, also for qualified names (::abs(q), and through
+// exact_linalg.hpp exact_linalg::abs(q)), not only for argument-dependent
+// lookup.
+constexpr fraction abs(const fraction& q);
+template <class I>
+constexpr std::enable_if_t<exact_linalg::detail::is_whole_v<I>, fraction> pow(const fraction& q,
+                                                                              I k);
+constexpr fraction floor(const fraction& q);
+constexpr fraction ceil(const fraction& q);
+constexpr fraction trunc(const fraction& q);
+constexpr fraction round(const fraction& q);
 
 static_assert(std::is_trivially_copy_constructible_v<fraction> &&
                   std::is_trivially_destructible_v<fraction>,

@@ -167,4 +167,7 @@ class vector {
   cnumber* entries = nullptr;
 };
 
+// Also for qualified names.
+cnumber dot(const vector& v, const vector& w);
+
 #endif  // EXACT_LINALG_VECTORS_VECTOR_HPP

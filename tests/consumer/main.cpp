@@ -1,4 +1,5 @@
 #include <exact_linalg/algebra/algebra.hpp>
+#include <exact_linalg/exact_linalg.hpp>
 #include <iostream>
 #include <sstream>
 
@@ -15,5 +16,6 @@ int main() {
   const matrix_result inverse_of_two = inverse(identity(2) * cnumber(2, 0));
   const bool algebra_works = inverse_of_two.status == outcome::exact &&
                              inverse_of_two.value.get_entry(1, 1) == fraction(1, 2);
-  return out.str() == "| (1/2) | -i |" && algebra_works ? 0 : 1;
+  const bool qualified_works = exact_linalg::rank(exact_linalg::identity(3)) == 3;
+  return out.str() == "| (1/2) | -i |" && algebra_works && qualified_works ? 0 : 1;
 }
