@@ -20,24 +20,78 @@
 
 namespace {
 
-constexpr std::size_t per_size = 20;  // matrices per kernel
+constexpr std::size_t per_size = 20;  // matrices per kernel, fewer for large n
+
+// How the matrices of a suite are drawn: entries at random, or one of the
+// structured families whose answers fit at every size.
+enum class family {
+  random,
+  unimodular,  // 8n row operations by +-1 on the identity, entries kept below 2^20
+  tridiagonal,  // 2 on the diagonal, -1 beside it
+  deficient,    // entries in [-8, 7], the last row the sum of the first two
+};
 
 struct source {
   long long n;
   bool rational;
   bool gaussian;
+  std::size_t count;
   // Parts num/den of every entry, row-major; the imaginary ones when gaussian.
   std::vector<std::vector<long long>> num, den, inum, iden;
 };
 
-source make(long long n, long long entries_below, bool rational, bool gaussian, unsigned seed) {
+// The whole entries of an n x n matrix of a structured family, row-major.
+std::vector<long long> structured(family f, long long n, std::mt19937_64& rng) {
+  std::vector<long long> a(static_cast<std::size_t>(n * n), 0);
+  const auto at = [&](long long i, long long j) -> long long& {
+    return a[static_cast<std::size_t>(i * n + j)];
+  };
+  if (f == family::tridiagonal) {
+    for (long long i = 0; i < n; ++i) {
+      at(i, i) = 2;
+      if (i > 0) at(i, i - 1) = -1;
+      if (i + 1 < n) at(i, i + 1) = -1;
+    }
+  } else if (f == family::deficient) {
+    for (long long i = 0; i + 1 < n; ++i) {
+      for (long long j = 0; j < n; ++j) at(i, j) = static_cast<long long>(rng() % 16) - 8;
+    }
+    for (long long j = 0; j < n; ++j) at(n - 1, j) = at(0, j) + at(1, j);
+  } else {
+    for (long long i = 0; i < n; ++i) at(i, i) = 1;
+    for (long long step = 0; step < 8 * n; ++step) {
+      const auto i = static_cast<long long>(rng() % static_cast<std::uint64_t>(n));
+      const auto j = static_cast<long long>(rng() % static_cast<std::uint64_t>(n));
+      if (i == j) continue;
+      const long long f_ = rng() % 2 ? 1 : -1;
+      bool small = true;
+      for (long long c = 0; c < n; ++c) {
+        const long long v = at(i, c) + f_ * at(j, c);
+        small = small && v < (1 << 20) && v > -(1 << 20);
+      }
+      if (!small) continue;
+      for (long long c = 0; c < n; ++c) at(i, c) += f_ * at(j, c);
+    }
+  }
+  return a;
+}
+
+source make(long long n, long long entries_below, bool rational, bool gaussian, unsigned seed,
+            family f = family::random) {
   std::mt19937_64 rng(seed);
   std::uniform_int_distribution<long long> value(-(entries_below - 1), entries_below - 1);
   std::uniform_int_distribution<long long> denominator(1, 9);
-  source s{n, rational, gaussian, {}, {}, {}, {}};
-  for (std::size_t k = 0; k < per_size; ++k) {
+  const std::size_t count = n <= 32 ? per_size : n <= 100 ? 4 : 1;
+  source s{n, rational, gaussian, count, {}, {}, {}, {}};
+  for (std::size_t k = 0; k < count; ++k) {
     std::vector<long long> a, b, c, d;
-    for (long long e = 0; e < n * n; ++e) {
+    if (f != family::random) {
+      a = structured(f, n, rng);
+      b.assign(a.size(), 1);
+      c.assign(a.size(), 0);
+      d.assign(a.size(), 1);
+    }
+    for (long long e = 0; f == family::random && e < n * n; ++e) {
       a.push_back(value(rng));
       b.push_back(rational ? denominator(rng) : 1);
       c.push_back(gaussian ? value(rng) : 0);
@@ -53,7 +107,7 @@ source make(long long n, long long entries_below, bool rational, bool gaussian, 
 
 std::vector<matrix> ours_of(const source& s) {
   std::vector<matrix> out;
-  for (std::size_t k = 0; k < per_size; ++k) {
+  for (std::size_t k = 0; k < s.count; ++k) {
     matrix m(s.n, s.n);
     for (long long e = 0; e < s.n * s.n; ++e) {
       const auto at = static_cast<std::size_t>(e);
@@ -73,8 +127,19 @@ matrix column_of(const matrix& m) {
   return b;
 }
 
+// Which kernels a suite times (and checks).
+enum kernels : unsigned {
+  time_det = 1,
+  time_inverse = 2,
+  time_solve = 4,
+  time_rank = 8,
+  time_product = 16,
+  time_all = 31
+};
+
 struct suite {
   std::string name;
+  unsigned timed;
   source src;
   std::vector<matrix> ours;
   std::vector<matrix> rights;
@@ -139,7 +204,8 @@ bool fits(const fmpq_mat_t m) {
 }
 
 void build_flint(suite& s) {
-  for (std::size_t k = 0; k < per_size; ++k) {
+  const std::size_t count = s.src.count;
+  for (std::size_t k = 0; k < count; ++k) {
     fmpz_mat_struct z;
     fmpq_mat_struct q, r;
     fmpz_mat_init(&z, s.src.n, s.src.n);
@@ -151,7 +217,7 @@ void build_flint(suite& s) {
       fmpq_set_si(fmpq_mat_entry(&q, e / s.src.n, e % s.src.n), s.src.num[k][at],
                   static_cast<ulong>(s.src.den[k][at]));
     }
-    const std::size_t next = (k + 1) % per_size;
+    const std::size_t next = (k + 1) % count;
     for (long long i = 0; i < s.src.n; ++i) {
       const auto at = static_cast<std::size_t>(i * s.src.n);
       fmpq_set_si(fmpq_mat_entry(&r, i, 0), s.src.num[next][at],
@@ -165,19 +231,23 @@ void build_flint(suite& s) {
 
 // Our determinant, inverse and solution against FLINT's, entry by entry.
 void cross_check(const suite& s) {
-  for (std::size_t k = 0; k < per_size; ++k) {
+  for (std::size_t k = 0; k < s.src.count; ++k) {
     const std::string where = s.name + " #" + std::to_string(k);
-    fmpq_t det;
-    fmpq_init(det);
-    fmpq_mat_det(det, &s.qs[k]);
-    const fraction ours_det = determinant(s.ours[k]).get_r();
-    if (has_pair(det) ? !same(ours_det, det) : ours_det.has_value()) fail(where + " determinant");
-    fmpq_clear(det);
+    fmpq_t d;
+    fmpq_init(d);
+    if (s.timed & time_det) fmpq_mat_det(d, &s.qs[k]);
+    if (s.timed & time_det) {
+      const fraction ours_det = determinant(s.ours[k]).get_r();
+      if (has_pair(d) ? !same(ours_det, d) : ours_det.has_value()) fail(where + " determinant");
+    }
+    fmpq_clear(d);
     fmpq_mat_t inv, x;
     fmpq_mat_init(inv, s.src.n, s.src.n);
     fmpq_mat_init(x, s.src.n, 1);
-    const bool invertible = fmpq_mat_inv(inv, &s.qs[k]) != 0;
-    const matrix_result ours = inverse(s.ours[k]);
+    const bool check_inverse = (s.timed & time_inverse) != 0;
+    const bool invertible = check_inverse && fmpq_mat_inv(inv, &s.qs[k]) != 0;
+    const matrix_result ours =
+        check_inverse ? inverse(s.ours[k]) : matrix_result{outcome::singular, matrix(0, 0)};
     const outcome expected =
         !invertible ? outcome::singular : (fits(inv) ? outcome::exact : outcome::too_large);
     if (ours.status != expected) fail(where + " inverse status");
@@ -188,8 +258,9 @@ void cross_check(const suite& s) {
         }
       }
     }
-    const matrix_result solution = solve(s.ours[k], s.rights[k]);
-    if (fmpq_mat_solve(x, &s.qs[k], &s.qrights[k]) != 0) {
+    const matrix_result solution =
+        (s.timed & time_solve) ? solve(s.ours[k], s.rights[k]) : matrix_result{outcome::exact, matrix(0, 0)};
+    if ((s.timed & time_solve) && fmpq_mat_solve(x, &s.qs[k], &s.qrights[k]) != 0) {
       // too_large only where some entry of the solution has no 64-bit pair.
       const bool small = fits(x);
       if (small != (solution.status == outcome::exact)) fail(where + " solution status");
@@ -199,7 +270,9 @@ void cross_check(const suite& s) {
         }
       }
     }
-    if (!s.src.rational && rank(s.ours[k]) != fmpz_mat_rank(&s.zs[k])) fail(where + " rank");
+    if ((s.timed & time_rank) && !s.src.rational && rank(s.ours[k]) != fmpz_mat_rank(&s.zs[k])) {
+      fail(where + " rank");
+    }
     fmpq_mat_clear(inv);
     fmpq_mat_clear(x);
   }
@@ -222,7 +295,7 @@ void inverse_ours() {
 template <int S>
 void solve_ours() {
   const suite& s = the<S>();
-  for (std::size_t k = 0; k < per_size; ++k)
+  for (std::size_t k = 0; k < s.src.count; ++k)
     benchmark::DoNotOptimize(solve(s.ours[k], s.rights[k]));
 }
 template <int S>
@@ -232,8 +305,8 @@ void rank_ours() {
 template <int S>
 void product_ours() {
   const suite& s = the<S>();
-  for (std::size_t k = 0; k < per_size; ++k) {
-    benchmark::DoNotOptimize(s.ours[k] * s.ours[(k + 1) % per_size]);
+  for (std::size_t k = 0; k < s.src.count; ++k) {
+    benchmark::DoNotOptimize(s.ours[k] * s.ours[(k + 1) % s.src.count]);
   }
 }
 
@@ -262,7 +335,7 @@ void solve_flint() {
   const suite& s = the<S>();
   fmpq_mat_t x;
   fmpq_mat_init(x, s.src.n, 1);
-  for (std::size_t k = 0; k < per_size; ++k)
+  for (std::size_t k = 0; k < s.src.count; ++k)
     benchmark::DoNotOptimize(fmpq_mat_solve(x, &s.qs[k], &s.qrights[k]));
   fmpq_mat_clear(x);
 }
@@ -275,17 +348,19 @@ void product_flint() {
   const suite& s = the<S>();
   fmpz_mat_t c;
   fmpz_mat_init(c, s.src.n, s.src.n);
-  for (std::size_t k = 0; k < per_size; ++k) fmpz_mat_mul(c, &s.zs[k], &s.zs[(k + 1) % per_size]);
+  for (std::size_t k = 0; k < s.src.count; ++k) {
+    fmpz_mat_mul(c, &s.zs[k], &s.zs[(k + 1) % s.src.count]);
+  }
   fmpz_mat_clear(c);
 }
 // As our product does: a fresh result matrix every time.
 template <int S>
 void product_flint_fresh() {
   const suite& s = the<S>();
-  for (std::size_t k = 0; k < per_size; ++k) {
+  for (std::size_t k = 0; k < s.src.count; ++k) {
     fmpz_mat_t c;
     fmpz_mat_init(c, s.src.n, s.src.n);
-    fmpz_mat_mul(c, &s.zs[k], &s.zs[(k + 1) % per_size]);
+    fmpz_mat_mul(c, &s.zs[k], &s.zs[(k + 1) % s.src.count]);
     fmpz_mat_clear(c);
   }
 }
@@ -293,35 +368,34 @@ void product_flint_fresh() {
 
 template <int S>
 void add_suite(const std::string& name, long long n, long long below, bool rational,
-               bool gaussian) {
+               bool gaussian, family f = family::random, unsigned timed = time_all) {
   suite s;
   s.name = name;
-  s.src = make(n, below, rational, gaussian, 500 + static_cast<unsigned>(S));
+  s.timed = timed;
+  s.src = make(n, below, rational, gaussian, 500 + static_cast<unsigned>(S), f);
   s.ours = ours_of(s.src);
-  for (std::size_t k = 0; k < per_size; ++k)
-    s.rights.push_back(column_of(s.ours[(k + 1) % per_size]));
+  for (std::size_t k = 0; k < s.src.count; ++k)
+    s.rights.push_back(column_of(s.ours[(k + 1) % s.src.count]));
 #ifdef EXACT_LINALG_HAVE_FLINT
   if (!gaussian) {
     build_flint(s);
     cross_check(s);
   }
 #endif
+  const auto items = static_cast<long long>(s.src.count);
   suites().push_back(std::move(s));
-  constexpr auto items = static_cast<long long>(per_size);
-  bench::add("det/ours/" + name, det_ours<S>, items);
-  bench::add("inverse/ours/" + name, inverse_ours<S>, items);
-  bench::add("solve/ours/" + name, solve_ours<S>, items);
-  if (!rational) {
-    bench::add("rank/ours/" + name, rank_ours<S>, items);
-    bench::add("product/ours/" + name, product_ours<S>, items);
-  }
+  if (timed & time_det) bench::add("det/ours/" + name, det_ours<S>, items);
+  if (timed & time_inverse) bench::add("inverse/ours/" + name, inverse_ours<S>, items);
+  if (timed & time_solve) bench::add("solve/ours/" + name, solve_ours<S>, items);
+  if (!rational && (timed & time_rank)) bench::add("rank/ours/" + name, rank_ours<S>, items);
+  if (!rational && (timed & time_product)) bench::add("product/ours/" + name, product_ours<S>, items);
 #ifdef EXACT_LINALG_HAVE_FLINT
   if (gaussian) return;
-  bench::add("det/flint/" + name, det_flint<S>, items);
-  bench::add("inverse/flint/" + name, inverse_flint<S>, items);
-  bench::add("solve/flint/" + name, solve_flint<S>, items);
-  if (!rational) {
-    bench::add("rank/flint/" + name, rank_flint<S>, items);
+  if (timed & time_det) bench::add("det/flint/" + name, det_flint<S>, items);
+  if (timed & time_inverse) bench::add("inverse/flint/" + name, inverse_flint<S>, items);
+  if (timed & time_solve) bench::add("solve/flint/" + name, solve_flint<S>, items);
+  if (!rational && (timed & time_rank)) bench::add("rank/flint/" + name, rank_flint<S>, items);
+  if (!rational && (timed & time_product)) {
     bench::add("product/flint/" + name, product_flint<S>, items);
     bench::add("product/flint-fresh/" + name, product_flint_fresh<S>, items);
   }
@@ -331,7 +405,7 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
 }  // namespace
 
 int main(int argc, char** argv) {
-  suites().reserve(16);
+  suites().reserve(32);
   add_suite<0>("int9-n4", 4, 10, false, false);
   add_suite<1>("int9-n8", 8, 10, false, false);
   add_suite<2>("int9-n12", 12, 10, false, false);
@@ -340,6 +414,19 @@ int main(int argc, char** argv) {
   add_suite<5>("rational-n8", 8, 10, true, false);
   add_suite<6>("gaussian-n4", 4, 10, true, true);
   add_suite<7>("gaussian-n8", 8, 10, true, true);
+  // Families whose answers fit at every size; the determinant of large
+  // ones is left out, as it still goes through the fraction-free elimination.
+  const unsigned modular = time_inverse | time_solve | time_rank;
+  add_suite<8>("unimodular-n16", 16, 0, false, false, family::unimodular, modular | time_det);
+  add_suite<9>("unimodular-n32", 32, 0, false, false, family::unimodular, modular);
+  add_suite<10>("unimodular-n64", 64, 0, false, false, family::unimodular, modular);
+  add_suite<11>("unimodular-n100", 100, 0, false, false, family::unimodular, modular);
+  add_suite<12>("tridiagonal-n64", 64, 0, false, false, family::tridiagonal, modular);
+  add_suite<13>("tridiagonal-n128", 128, 0, false, false, family::tridiagonal, modular);
+  add_suite<14>("tridiagonal-n256", 256, 0, false, false, family::tridiagonal, modular);
+  add_suite<15>("deficient-n32", 32, 0, false, false, family::deficient, time_rank);
+  add_suite<16>("deficient-n64", 64, 0, false, false, family::deficient, time_rank);
+  add_suite<17>("deficient-n300", 300, 0, false, false, family::deficient, time_rank);
 #ifndef EXACT_LINALG_HAVE_FLINT
   std::printf("FLINT not found: ours alone\n");
 #endif

@@ -548,9 +548,12 @@ struct fraction_parts {
 // exact_linalg.hpp exact_linalg::abs(q)), not only for argument-dependent
 // lookup.
 constexpr fraction abs(const fraction& q);
+// The friend alone is not found by a qualified name.
+// NOLINTBEGIN(readability-redundant-declaration)
 template <class I>
 constexpr std::enable_if_t<exact_linalg::detail::is_whole_v<I>, fraction> pow(const fraction& q,
                                                                               I k);
+// NOLINTEND(readability-redundant-declaration)
 constexpr fraction floor(const fraction& q);
 constexpr fraction ceil(const fraction& q);
 constexpr fraction trunc(const fraction& q);

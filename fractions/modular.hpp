@@ -86,7 +86,7 @@ constexpr bool is_prime(std::uint64_t n) {
   for (const std::uint64_t q : bases) {
     if (n % q == 0) return n == q;
   }
-  if (n < 41 * 41) return n > 1;
+  if (n < std::uint64_t{41} * 41) return n > 1;
   const word_modulus m(n);
   const std::uint64_t minus_one = m.subtract(0, m.one());
   const int s = trailing_zeros(n - 1);

@@ -182,10 +182,10 @@ class matrix {
         if (!ok) break;
         ++rows_read;
         c = in.sgetc();
-        if (c == '\r') c = in.snextc() == '\n' ? '\n' : '\r';
         if (c == '\r') {
-          ok = false;
-          break;
+          ok = in.snextc() == '\n';  // a line end is "\n" or "\r\n", never "\r" alone
+          if (!ok) break;
+          c = '\n';
         }
         at_end = c == end;
         if (c == '\n') in.sbumpc();

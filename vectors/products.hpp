@@ -164,7 +164,8 @@ fraction modular_part_of_products(long long count, const A& a, const B& b, bool 
     bound_bits += distinct_bits(dens.data, used);
   }
   // Each prime is above 2^63.
-  for (std::uint64_t proven_bits = 3 * 63; proven_bits < bound_bits; proven_bits += 63) {
+  for (auto proven_bits = static_cast<std::uint64_t>(3 * 63); proven_bits < bound_bits;
+       proven_bits += 63) {
     if (!agrees_at_next_prime()) return none;
   }
   return parts::make(s.negative, s.num, s.den);
