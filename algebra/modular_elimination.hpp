@@ -53,6 +53,28 @@ class prime_walk {
   falling_primes primes_;
 };
 
+// Whether every entry of a has a value (no 1/0 part), and whether some
+// entry has an imaginary part, read straight from the rows.
+struct entry_kinds {
+  bool finite = true;
+  bool gaussian = false;
+};
+inline entry_kinds kinds_of(const matrix& a) {
+  entry_kinds kinds;
+  const vector* held = matrix_rows::of(a);
+  for (long long i = 0; i < a.get_num_rows(); ++i) {
+    const long long length =
+        held[i].get_dimention() < a.get_num_cols() ? held[i].get_dimention() : a.get_num_cols();
+    const cnumber* entries = held[i].begin();
+    for (long long j = 0; j < length; ++j) {
+      kinds.finite = kinds.finite && entries[j].has_value();
+      kinds.gaussian = kinds.gaussian || !(entries[j].get_i() == 0);
+    }
+  }
+  return kinds;
+}
+inline bool all_finite(const matrix& a) { return kinds_of(a).finite; }
+
 // The forms of many fractions modulo one prime, with one inversion for all
 // their denominators (Montgomery's trick: invert the running product once,
 // then peel each inverse off it with two multiplications).
@@ -139,12 +161,41 @@ inline bool residues_of(const matrix& a, const residue_field& field, bool transp
                         std::vector<std::uint64_t>& out) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
-  const auto entry = [&](std::size_t k) {
-    const auto cell = static_cast<long long>(k);
-    return transposed ? a.get_entry(cell % rows, cell / rows)
-                      : a.get_entry(cell / cols, cell % cols);
-  };
-  return residues_of_entries(static_cast<std::size_t>(rows * cols), entry, field, out);
+  const vector* held = matrix_rows::of(a);
+  // Real whole entries, the common case, straight from the rows; any
+  // other matrix entry by entry, with one inversion for its denominators.
+  bool whole = true;
+  for (long long i = 0; i < rows && whole; ++i) {
+    for (const cnumber& z : held[i]) {
+      if (fraction_parts::den(z.get_r()) != 1 || !(z.get_i() == 0)) {
+        whole = false;
+        break;
+      }
+    }
+  }
+  if (!whole) {
+    const auto entry = [&](std::size_t k) {
+      const auto cell = static_cast<long long>(k);
+      return transposed ? a.get_entry(cell % rows, cell / rows)
+                        : a.get_entry(cell / cols, cell % cols);
+    };
+    return residues_of_entries(static_cast<std::size_t>(rows * cols), entry, field, out);
+  }
+  const word_modulus& m = field.mod;
+  out.assign(static_cast<std::size_t>(rows * cols), 0);
+  for (long long i = 0; i < rows; ++i) {
+    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
+    const cnumber* entries = held[i].begin();
+    for (long long j = 0; j < length; ++j) {
+      const fraction q = entries[j].get_r();
+      const std::uint64_t num = fraction_parts::num(q);
+      if (num == 0) continue;
+      const std::uint64_t form = m.enter(num);
+      out[static_cast<std::size_t>(transposed ? j * rows + i : i * cols + j)] =
+          fraction_parts::negative(q) ? m.subtract(0, form) : form;
+    }
+  }
+  return true;
 }
 
 // Gauss-Jordan elimination of the rows x cols forms in m, with pivots

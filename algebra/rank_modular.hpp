@@ -39,16 +39,6 @@ namespace exact_linalg::detail {
 // [-9, 9], g++ -O2).
 constexpr long long fraction_free_rank_limit = 16;
 
-// Whether every entry of a has a value (no 1/0 part).
-inline bool all_finite(const matrix& a) {
-  for (long long i = 0; i < a.get_num_rows(); ++i) {
-    for (long long j = 0; j < a.get_num_cols(); ++j) {
-      if (!a.get_entry(i, j).has_value()) return false;
-    }
-  }
-  return true;
-}
-
 // For each row of a, an upper bound on log2 of the Euclidean norm of that
 // row times the least common multiple of its denominators; a zero row is
 // left out. In doubles, with a bit to spare for their rounding.
@@ -129,10 +119,7 @@ inline long long rank_modular(const matrix& a) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   if (rows == 0 || cols == 0) return 0;
-  bool gaussian = false;
-  for (long long i = 0; i < rows && !gaussian; ++i) {
-    for (long long j = 0; j < cols && !gaussian; ++j) gaussian = !(a.get_entry(i, j).get_i() == 0);
-  }
+  const bool gaussian = kinds_of(a).gaussian;
   prime_walk primes(gaussian);
   std::vector<std::uint64_t> m;
   std::vector<long long> pivots;

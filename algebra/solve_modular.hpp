@@ -287,14 +287,7 @@ inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<
 inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tries, matrix& x) {
   const long long n = a.get_num_rows();
   const long long k = b != nullptr ? b->get_num_cols() : n;
-  bool gaussian = false;
-  for (const matrix* m : {&a, b}) {
-    for (long long i = 0; m != nullptr && i < m->get_num_rows() && !gaussian; ++i) {
-      for (long long j = 0; j < m->get_num_cols() && !gaussian; ++j) {
-        gaussian = !(m->get_entry(i, j).get_i() == 0);
-      }
-    }
-  }
+  const bool gaussian = kinds_of(a).gaussian || (b != nullptr && kinds_of(*b).gaussian);
   prime_walk primes(gaussian);
   part_residues first;
   part_residues second;
