@@ -26,7 +26,7 @@ constexpr std::size_t per_size = 20;  // matrices per kernel, fewer for large n
 // structured families whose answers fit at every size.
 enum class family {
   random,
-  unimodular,  // 8n row operations by +-1 on the identity, entries kept below 2^20
+  unimodular,   // 8n row operations by +-1 on the identity, entries kept below 2^20
   tridiagonal,  // 2 on the diagonal, -1 beside it
   deficient,    // entries in [-8, 7], the last row the sum of the first two
 };
@@ -258,8 +258,9 @@ void cross_check(const suite& s) {
         }
       }
     }
-    const matrix_result solution =
-        (s.timed & time_solve) ? solve(s.ours[k], s.rights[k]) : matrix_result{outcome::exact, matrix(0, 0)};
+    const matrix_result solution = (s.timed & time_solve)
+                                       ? solve(s.ours[k], s.rights[k])
+                                       : matrix_result{outcome::exact, matrix(0, 0)};
     if ((s.timed & time_solve) && fmpq_mat_solve(x, &s.qs[k], &s.qrights[k]) != 0) {
       // too_large only where some entry of the solution has no 64-bit pair.
       const bool small = fits(x);
@@ -367,8 +368,8 @@ void product_flint_fresh() {
 #endif
 
 template <int S>
-void add_suite(const std::string& name, long long n, long long below, bool rational,
-               bool gaussian, family f = family::random, unsigned timed = time_all) {
+void add_suite(const std::string& name, long long n, long long below, bool rational, bool gaussian,
+               family f = family::random, unsigned timed = time_all) {
   suite s;
   s.name = name;
   s.timed = timed;
@@ -388,7 +389,8 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   if (timed & time_inverse) bench::add("inverse/ours/" + name, inverse_ours<S>, items);
   if (timed & time_solve) bench::add("solve/ours/" + name, solve_ours<S>, items);
   if (!rational && (timed & time_rank)) bench::add("rank/ours/" + name, rank_ours<S>, items);
-  if (!rational && (timed & time_product)) bench::add("product/ours/" + name, product_ours<S>, items);
+  if (!rational && (timed & time_product))
+    bench::add("product/ours/" + name, product_ours<S>, items);
 #ifdef EXACT_LINALG_HAVE_FLINT
   if (gaussian) return;
   if (timed & time_det) bench::add("det/flint/" + name, det_flint<S>, items);
