@@ -17,6 +17,7 @@
 #include "../fractions/fractions.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "determinant_modular.hpp"
 #include "fraction_free.hpp"
 #include "integer_image.hpp"
 #include "outcome.hpp"
@@ -118,15 +119,27 @@ inline cnumber trace(const matrix& a) {
 
 // The determinant: 1 for 0 x 0; 1/0 in both parts for a matrix that is
 // not square or has a 1/0 entry, and in a part with no 64-bit pair. Small
-// whole matrices by cofactors, the rest by fraction-free elimination.
+// whole matrices by cofactors, small ones by fraction-free elimination, the
+// rest (and any part that elimination gives up on) modulo word primes,
+// certified.
 inline cnumber determinant(const matrix& a) {
   namespace detail = exact_linalg::detail;
   const long long n = a.get_num_rows();
-  if (n != a.get_num_cols()) return cnumber(fraction(1, 0), fraction(1, 0));
+  const cnumber unknown(fraction(1, 0), fraction(1, 0));
+  if (n != a.get_num_cols()) return unknown;
   if (n == 0) return cnumber(1, 0);
   long long small = 0;
   if (detail::small_whole_determinant(a, small)) return cnumber(fraction(small), fraction());
-  return detail::determinant_fraction_free(a);
+  if (!detail::all_finite(a)) return unknown;
+  if (n <= detail::fraction_free_determinant_limit) {
+    const cnumber d = detail::determinant_fraction_free(a);
+    if (d.has_value()) return d;
+  }
+  try {
+    return detail::determinant_modular(a);
+  } catch (...) {
+    return unknown;  // no memory for the work
+  }
 }
 
 // The rank over the complex rationals, at any size and width of entries;

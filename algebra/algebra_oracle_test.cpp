@@ -283,10 +283,10 @@ TEST_F(RandomMatrices, RanksPastTheFractionFreeSizes) {
   }
 }
 
-// Past the fraction-free sizes, inverses and square systems come modulo
-// word primes: every kind of entry, answers that fit and answers that do
+// Past the fraction-free sizes, determinants, inverses and square systems
+// come modulo word primes: every kind of entry, answers that fit and answers that do
 // not (most inverses of random matrices do not), singular ones too.
-TEST_F(RandomMatrices, InversesAndSystemsPastTheFractionFreeSizes) {
+TEST_F(RandomMatrices, DeterminantsInversesAndSystemsPastTheFractionFreeSizes) {
   int exact = 0;
   // Unimodular: row operations on the identity, by 1, -1 or (Gaussian) i;
   // the inverse is whole and fits.
@@ -315,8 +315,11 @@ TEST_F(RandomMatrices, InversesAndSystemsPastTheFractionFreeSizes) {
       for (std::size_t i = 0; i < cols; ++i) {
         for (std::size_t j = 0; j < cols; ++j) with_unit[i].push_back({i == j ? 1 : 0, 0});
       }
-      q2 ignored;
-      const std::vector<std::size_t> pivots = reduce(with_unit, cols, ignored);
+      q2 det;
+      const std::vector<std::size_t> pivots = reduce(with_unit, cols, det);
+      const cnumber d = determinant(a);
+      expect_part(d.get_r(), det.re);
+      expect_part(d.get_i(), det.im);
       const matrix_result got = inverse(a);
       if (pivots.size() < cols) {
         EXPECT_EQ(got.status, outcome::singular);

@@ -7,6 +7,7 @@
 #ifndef EXACT_LINALG_ALGEBRA_MODULAR_ELIMINATION_HPP
 #define EXACT_LINALG_ALGEBRA_MODULAR_ELIMINATION_HPP
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -204,12 +205,16 @@ inline bool residues_of(const matrix& a, const residue_field& field, bool transp
 // above it are cleared too (the reduced row echelon form), else only the
 // rows below are. The first nonzero entry of a column is its pivot, and a
 // row whose entry there is 0 is not touched, so banded and sparse matrices
-// cost what their nonzeros cost.
+// cost what their nonzeros cost. With det, the form of the product of the
+// pivots, signed by the row swaps, goes there: for a square matrix its
+// determinant where the rank is full.
 inline long long eliminate_modulo_columns(std::vector<std::uint64_t>& m, long long rows,
                                           long long cols, long long pivot_cols,
                                           const word_modulus& p, bool reduced,
-                                          std::vector<long long>& pivots) {
+                                          std::vector<long long>& pivots,
+                                          std::uint64_t* det = nullptr) {
   pivots.clear();
+  std::uint64_t product = p.one();
   const auto row = [&](long long i) { return m.data() + i * cols; };
   long long r = 0;
   for (long long c = 0; c < pivot_cols && r < rows; ++c) {
@@ -218,8 +223,10 @@ inline long long eliminate_modulo_columns(std::vector<std::uint64_t>& m, long lo
     if (k == rows) continue;
     if (k != r) {
       for (long long j = c; j < cols; ++j) std::swap(row(k)[j], row(r)[j]);
+      product = p.subtract(0, product);
     }
     std::uint64_t* const top = row(r);
+    product = p.multiply(product, top[c]);
     const std::uint64_t scale = p.inverse(top[c]);
     for (long long j = c; j < cols; ++j) top[j] = p.multiply(top[j], scale);
     for (long long i = reduced ? 0 : r + 1; i < rows; ++i) {
@@ -233,6 +240,7 @@ inline long long eliminate_modulo_columns(std::vector<std::uint64_t>& m, long lo
     pivots.push_back(c);
     ++r;
   }
+  if (det != nullptr) *det = product;
   return r;
 }
 
@@ -242,6 +250,82 @@ inline long long eliminate_modulo(std::vector<std::uint64_t>& m, long long rows,
                                   std::vector<long long>& pivots) {
   return eliminate_modulo_columns(m, rows, cols, cols, p, reduced, pivots);
 }
+
+// Fractions rebuilt from their residues modulo two primes p1, p2 above
+// 2^63: the one with terms of at most 2^63 that each pair of residues can
+// be. The parts of a solution mostly share one denominator (the
+// determinant's), so each part is first tried over the common denominator
+// D of the parts before it: if r·D is congruent to a number of at most
+// 2^63, that number over D is the fraction (there is only one), at the cost
+// of a few multiplications; only the others take Wang's reconstruction.
+class part_rebuilder {
+ public:
+  part_rebuilder(std::uint64_t p1, std::uint64_t p2)
+      : m1_(p1), m2_(p2), p1_inverse_(m2_.inverse(m2_.enter(p1))) {}
+
+  // The fraction for r1 mod p1 and r2 mod p2 into out; false where there is
+  // none with terms of at most 2^63, or it has no 64-bit pair.
+  bool rebuild(std::uint64_t r1, std::uint64_t r2, fraction& out) {
+    if (den_ != 1) {
+      // c = r·D mod p1 p2, as the residues of r·D.
+      const std::uint64_t c1 = m1_.leave(m1_.multiply(m1_.enter(r1), m1_.enter(den_)));
+      const std::uint64_t c2 = m2_.leave(m2_.multiply(m2_.enter(r2), m2_.enter(den_)));
+      const uint128 c = combine(c1, c2);
+      const uint128 modulus = static_cast<uint128>(m1_.modulus()) * m2_.modulus();
+      const bool negative = c > modulus / 2;
+      const uint128 magnitude = negative ? modulus - c : c;
+      if (magnitude <= uint128{1} << 63) {
+        const uint128 g = gcd_128(magnitude, den_);
+        out = fraction_parts::make(negative, magnitude / g, den_ / g);
+        return out.has_value();
+      }
+    }
+    const bounded_fraction q = reconstruct_fraction(
+        combine(r1, r2), static_cast<uint128>(m1_.modulus()) * m2_.modulus(), uint128{1} << 63);
+    if (!q.found) return false;
+    out = fraction_parts::make(q.negative, q.num, q.den);
+    if (!out.has_value()) return false;
+    // The common denominator grows to the lcm while that stays within 2^63.
+    const auto d = static_cast<std::uint64_t>(q.den);
+    const uint128 lcm = static_cast<uint128>(den_) / gcd_128(den_, d) * d;
+    if (lcm <= uint128{1} << 63) den_ = static_cast<std::uint64_t>(lcm);
+    return true;
+  }
+
+ private:
+  // The x below p1 p2 with x = r1 mod p1 and x = r2 mod p2: x = r1 + p1 h,
+  // h = (r2 - r1) / p1 mod p2.
+  uint128 combine(std::uint64_t r1, std::uint64_t r2) const {
+    const std::uint64_t h =
+        m2_.leave(m2_.multiply(m2_.subtract(m2_.enter(r2), m2_.enter(r1)), p1_inverse_));
+    return r1 + static_cast<uint128>(m1_.modulus()) * h;
+  }
+
+  word_modulus m1_;
+  word_modulus m2_;
+  std::uint64_t p1_inverse_;  // the form of 1/p1 mod p2
+  std::uint64_t den_ = 1;
+};
+
+// log2 of the least common multiple of some denominators, from above: the
+// lcm itself while it fits 128 bits, else the sum of their log2.
+class lcm_bits {
+ public:
+  void add(std::uint64_t den) {
+    if (den == 1) return;
+    sum_ += std::log2(static_cast<double>(den));
+    if (!fits_) return;
+    const uint128 step = den / gcd_128(lcm_, den);
+    fits_ = lcm_ <= ~uint128{0} / step;
+    if (fits_) lcm_ *= step;
+  }
+  double bits() const { return fits_ ? std::log2(static_cast<double>(lcm_)) : sum_; }
+
+ private:
+  uint128 lcm_ = 1;
+  bool fits_ = true;
+  double sum_ = 0;
+};
 
 }  // namespace exact_linalg::detail
 

@@ -1,0 +1,138 @@
+// The determinant modulo word primes, certified.
+//
+// Each part (real, imaginary) is rebuilt from its residues modulo two
+// primes above 2^63 by Wang's reconstruction with both terms at most 2^63:
+// if the part has a 64-bit pair, that is it (the primes divide no
+// denominator of an entry, so none of the determinant's). No candidate, or
+// a candidate that some further prime contradicts, proves the part has no
+// pair: it is 1/0. A candidate N/D is proven by primes whose product
+// exceeds the bound on L D det - L N, a whole number (L the product of the
+// rows' least common multiples of denominators, so that L det is the
+// determinant of a whole matrix, at most Hadamard's bound H in size):
+// below H 2^63 + L 2^63.
+#ifndef EXACT_LINALG_ALGEBRA_DETERMINANT_MODULAR_HPP
+#define EXACT_LINALG_ALGEBRA_DETERMINANT_MODULAR_HPP
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../fractions/modular.hpp"
+#include "../matrices/matrix.hpp"
+#include "modular_elimination.hpp"
+#include "rank_modular.hpp"
+
+namespace exact_linalg::detail {
+
+// Up to this size fraction-free elimination is the faster way to a
+// determinant.
+constexpr long long fraction_free_determinant_limit = 16;
+
+// The form of the determinant of the image of a modulo the field's prime;
+// false where the prime divides a denominator.
+inline bool determinant_modulo(const matrix& a, const residue_field& field,
+                               std::vector<std::uint64_t>& m, std::uint64_t& det) {
+  if (!residues_of(a, field, false, m)) return false;
+  const long long n = a.get_num_rows();
+  std::vector<long long> pivots;
+  std::uint64_t product = 0;
+  det = eliminate_modulo_columns(m, n, n, n, field.mod, false, pivots, &product) == n ? product : 0;
+  return true;
+}
+
+// The residues (below the prime) of the determinant's real and imaginary
+// parts: for Gaussian entries from both images of the prime, i sent to s
+// and to -s, whose half sum and half difference over s they are.
+struct determinant_residues {
+  std::uint64_t prime = 0;
+  std::uint64_t re = 0;
+  std::uint64_t im = 0;
+};
+inline bool determinant_parts_modulo(const matrix& a, bool gaussian, const residue_field& field,
+                                     std::vector<std::uint64_t>& m, determinant_residues& out) {
+  const word_modulus& p = field.mod;
+  std::uint64_t first = 0;
+  if (!determinant_modulo(a, field, m, first)) return false;
+  out.prime = p.modulus();
+  if (!gaussian) {
+    out.re = p.leave(first);
+    out.im = 0;
+    return true;
+  }
+  std::uint64_t second = 0;
+  if (!determinant_modulo(a, {p, p.subtract(0, field.root_of_minus_one)}, m, second)) return false;
+  const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
+  out.re = p.leave(p.multiply(p.add(first, second), half));
+  out.im = p.leave(
+      p.multiply(p.multiply(p.subtract(first, second), half), p.inverse(field.root_of_minus_one)));
+  return true;
+}
+
+// The residue of q modulo p, for q with terms of at most 2^63 < p.
+inline std::uint64_t residue_of_fraction(const fraction& q, const word_modulus& p) {
+  std::uint64_t form =
+      p.multiply(p.enter(fraction_parts::num(q)), p.inverse(p.enter(fraction_parts::den(q))));
+  if (fraction_parts::negative(q)) form = p.subtract(0, form);
+  return p.leave(form);
+}
+
+// The determinant of a square matrix of finite entries; 1/0 in a part with
+// no 64-bit pair. Throws only bad_alloc.
+inline cnumber determinant_modular(const matrix& a) {
+  const long long n = a.get_num_rows();
+  const fraction none(1, 0);
+  const std::vector<double> row_bits = scaled_row_bits(a);
+  if (static_cast<long long>(row_bits.size()) < n) return cnumber(0, 0);  // a zero row
+  double hadamard_bits = 0;
+  for (const double bits : row_bits) hadamard_bits += bits;
+  double scale_bits = 0;
+  for (long long i = 0; i < n; ++i) {
+    lcm_bits scale;
+    for (long long j = 0; j < n; ++j) {
+      const cnumber z = a.get_entry(i, j);
+      scale.add(fraction_parts::den(z.get_r()));
+      scale.add(fraction_parts::den(z.get_i()));
+    }
+    scale_bits += scale.bits();
+  }
+  const double bound_bits = std::max(hadamard_bits, scale_bits) + 63 + 2;
+
+  const bool gaussian = kinds_of(a).gaussian;
+  prime_walk primes(gaussian);
+  std::vector<std::uint64_t> m;
+  const auto next_residues = [&](determinant_residues& out) {
+    while (!determinant_parts_modulo(a, gaussian, primes.next(), m, out)) {
+    }
+  };
+  determinant_residues first;
+  determinant_residues second;
+  next_residues(first);
+  next_residues(second);
+  part_rebuilder rebuilder(first.prime, second.prime);
+  fraction re;
+  fraction im;
+  bool re_found = rebuilder.rebuild(first.re, second.re, re);
+  // A real matrix has a real determinant: its imaginary part needs no proof.
+  bool im_found = gaussian && rebuilder.rebuild(first.im, second.im, im);
+  // Every prime checks the candidates, the two they came from included.
+  const auto check = [&](const determinant_residues& r) {
+    const word_modulus p(r.prime);
+    re_found = re_found && residue_of_fraction(re, p) == r.re;
+    im_found = im_found && residue_of_fraction(im, p) == r.im;
+  };
+  const auto open_parts = [&] { return re_found || im_found; };
+  check(first);
+  check(second);
+  // Every prime is above 2^63.
+  for (double proven = 126; proven <= bound_bits && open_parts(); proven += 63) {
+    determinant_residues next;
+    next_residues(next);
+    check(next);
+  }
+  return cnumber(re_found ? re : none, gaussian ? (im_found ? im : none) : fraction());
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_DETERMINANT_MODULAR_HPP

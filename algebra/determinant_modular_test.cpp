@@ -1,0 +1,89 @@
+// Determinants modulo word primes past the fraction-free sizes: the edges
+// of the 64-bit range, a prime the determinant equals, Gaussian parts, and
+// small determinants of large matrices that Hadamard's bound must prove.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <random>
+
+#include "algebra.hpp"
+
+namespace {
+
+using exact_linalg::detail::fraction_free_determinant_limit;
+
+const long long n = fraction_free_determinant_limit + 1;
+
+// The identity with its top-left 2 x 2 block [[a, b], [c, d]] (determinant
+// a d - b c) and the entry (n - 1, n - 1) set to e.
+matrix with_block(const cnumber& a, const cnumber& b, const cnumber& c, const cnumber& d,
+                  const cnumber& e = cnumber(1, 0)) {
+  matrix m = identity(n);
+  m.set_entry(0, 0, a);
+  m.set_entry(0, 1, b);
+  m.set_entry(1, 0, c);
+  m.set_entry(1, 1, d);
+  m.set_entry(n - 1, n - 1, e);
+  return m;
+}
+
+TEST(ModularDeterminant, RegressionEdgesOfTheRange) {
+  const std::uint64_t first_prime = exact_linalg::detail::prime_walk(false).next().mod.modulus();
+  const auto c = static_cast<long long>(0 - first_prime);
+  const struct {
+    const char* name;
+    matrix m;
+    cnumber det;
+  } cases[] = {
+      {"-2^63", with_block(LLONG_MIN, 0, 0, 1), cnumber(LLONG_MIN, 0)},
+      {"2^63 has no pair", with_block(1LL << 62, 0, 0, 2), cnumber(fraction(1, 0), fraction())},
+      {"the first prime, 2^64 - c: no pair", with_block(1LL << 32, c, 1, 1LL << 32),
+       cnumber(fraction(1, 0), fraction())},
+      {"2^64 - c over 4: no pair", with_block(1LL << 32, c, 1, 1LL << 32, fraction(1, 4)),
+       cnumber(fraction(1, 0), fraction())},
+      {"-1/2^63", with_block(fraction(1, LLONG_MIN), 0, 0, 1), cnumber(fraction(1, LLONG_MIN), 0)},
+      {"(2^63 - 1)/2^62: products past 64 bits cancel",
+       with_block(fraction(LLONG_MAX, 1LL << 31), 0, 0, fraction(1, 1LL << 31)),
+       cnumber(fraction(LLONG_MAX, 1LL << 62), 0)},
+      {"Gaussian: (1 + i)(1 - i) 2^62 = 2^63 real, no pair; 0 imaginary",
+       with_block(cnumber(1, 1), 0, 0, cnumber(1, -1), cnumber(1LL << 62, 0)),
+       cnumber(fraction(1, 0), fraction())},
+      {"Gaussian: i 2^62 (1 + i)", with_block(cnumber(0, 1LL << 62), 0, 0, cnumber(1, 1)),
+       cnumber(-(1LL << 62), 1LL << 62)},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    const cnumber d = determinant(t.m);
+    EXPECT_EQ(d.get_r().get_fields().n, t.det.get_r().get_fields().n);
+    EXPECT_EQ(d.get_r().get_fields().d, t.det.get_r().get_fields().d);
+    EXPECT_EQ(d.get_i().get_fields().n, t.det.get_i().get_fields().n);
+    EXPECT_EQ(d.get_i().get_fields().d, t.det.get_i().get_fields().d);
+  }
+}
+
+// Row operations by +-1 on the identity: determinant 1 however large the
+// entries grow, which takes Hadamard's bound over many primes to prove;
+// then one row doubled.
+TEST(ModularDeterminant, UnimodularMatricesOfManySizes) {
+  std::mt19937_64 rng(21);
+  for (const long long size : {17LL, 40LL, 80LL}) {
+    SCOPED_TRACE(size);
+    matrix u = identity(size);
+    for (long long step = 0; step < 4 * size; ++step) {
+      const auto i = static_cast<long long>(rng() % static_cast<std::uint64_t>(size));
+      const auto j = static_cast<long long>(rng() % static_cast<std::uint64_t>(size));
+      if (i == j) continue;
+      const long long f = rng() % 2 ? 1 : -1;
+      for (long long k = 0; k < size; ++k)
+        u.set_entry(i, k, u.get_entry(i, k) + f * u.get_entry(j, k));
+    }
+    EXPECT_EQ(determinant(u), cnumber(1, 0));
+    for (long long k = 0; k < size; ++k) u.set_entry(0, k, 2 * u.get_entry(0, k));
+    EXPECT_EQ(determinant(u), cnumber(2, 0));
+    for (long long k = 0; k < size; ++k) u.set_entry(1, k, u.get_entry(0, k));
+    EXPECT_EQ(determinant(u), cnumber(0, 0));
+  }
+}
+
+}  // namespace
