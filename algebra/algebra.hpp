@@ -23,6 +23,7 @@
 #include "outcome.hpp"
 #include "product.hpp"
 #include "rank_modular.hpp"
+#include "rref_modular.hpp"
 #include "solve_modular.hpp"
 
 // A deep copy: the same shape and entries, rows of its own.
@@ -163,8 +164,9 @@ inline long long rank(const matrix& a) {
 
 // The reduced row echelon form: pivots 1, zeros above and below each pivot,
 // zero rows last; exact, or too_large where an entry has no 64-bit pair.
-// By fraction-free elimination.
-inline matrix_result rref(const matrix& a) { return exact_linalg::detail::rref_fraction_free(a); }
+// Small matrices by fraction-free elimination, the rest modulo word primes,
+// checked exactly.
+inline matrix_result rref(const matrix& a) { return exact_linalg::detail::rref_any(a); }
 
 // exact with the inverse; shape_mismatch for a matrix that is not square,
 // singular, or too_large where an entry of the inverse has no 64-bit pair.
@@ -180,22 +182,21 @@ inline matrix_result inverse(const matrix& a) {
 // X with a X = b: exact with the one solution; not_unique with the one in
 // which every free variable is 0; inconsistent where none exists;
 // shape_mismatch where a and b differ in rows; too_large. Square systems as
-// the inverse is found; the others by fraction-free elimination.
+// the inverse is found; the others (and singular ones) from the ranks of a
+// and [a | b] and the reduced form of [a | b].
 inline matrix_result solve(const matrix& a, const matrix& b) {
   namespace detail = exact_linalg::detail;
   if (a.get_num_rows() != b.get_num_rows()) {
     return matrix_result{outcome::shape_mismatch, matrix(0, 0)};
   }
   if (a.get_num_rows() == a.get_num_cols()) return detail::solve_square(a, &b);
-  return detail::solve_fraction_free(a, &b);
+  return detail::solve_any(a, b);
 }
 
 // A cols x k matrix whose columns are the basis the reduced row echelon
 // form gives: for each free column in turn, that variable 1, the other free
 // variables 0; k = cols - rank (cols x 0 when the columns are independent).
-// By fraction-free elimination.
-inline matrix_result nullspace(const matrix& a) {
-  return exact_linalg::detail::nullspace_fraction_free(a);
-}
+// From the reduced row echelon form, found as rref finds it.
+inline matrix_result nullspace(const matrix& a) { return exact_linalg::detail::nullspace_any(a); }
 
 #endif  // EXACT_LINALG_ALGEBRA_ALGEBRA_HPP

@@ -262,23 +262,25 @@ TEST_F(RandomMatrices, EntriesNearTheRangeGoWide) {
   }
 }
 
-// Past the sizes of the fraction-free elimination the rank comes from the
-// modular engine: every kind of entry, full and deficient, square and not.
-TEST_F(RandomMatrices, RanksPastTheFractionFreeSizes) {
+// Past the sizes of the fraction-free elimination, the rank, the reduced
+// form, the nullspace and the rest come modulo word primes: every kind of
+// entry, full and deficient, square and not.
+TEST_F(RandomMatrices, EverythingPastTheFractionFreeSizes) {
   for (const kind k : {kind::integer9, kind::rational, kind::gaussian, kind::wide}) {
     for (int t = 0; t < 6; ++t) {
-      const long long rows = 17 + static_cast<long long>(rng() % 16);
-      const long long cols = 17 + static_cast<long long>(rng() % 16);
+      const long long rows = 17 + static_cast<long long>(rng() % 12);
+      const long long cols = 17 + static_cast<long long>(rng() % 12);
       const long long most = rows < cols ? rows : cols;
       const long long max_rank =
           t % 2 == 0 ? most : 1 + static_cast<long long>(rng() % static_cast<std::uint64_t>(most));
       const matrix a = make(rows, cols, k, max_rank);
-      if (!exact_linalg::detail::all_finite(a)) continue;  // a mixed row left 64 bits
-      grid g = exact_of(a);
-      q2 ignored;
-      EXPECT_EQ(rank(a),
-                static_cast<long long>(reduce(g, static_cast<std::size_t>(cols), ignored).size()))
-          << rows << " x " << cols << ", rank at most " << max_rank;
+      const matrix b = make(rows, 2, k, rows);
+      if (!exact_linalg::detail::all_finite(a) || !exact_linalg::detail::all_finite(b)) {
+        continue;  // a mixed row left 64 bits
+      }
+      SCOPED_TRACE(std::to_string(rows) + " x " + std::to_string(cols) + ", rank at most " +
+                   std::to_string(max_rank));
+      check(a, b);
     }
   }
 }

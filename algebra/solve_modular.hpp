@@ -31,6 +31,7 @@
 #include "modular_elimination.hpp"
 #include "outcome.hpp"
 #include "rank_modular.hpp"
+#include "rref_modular.hpp"
 
 namespace exact_linalg::detail {
 
@@ -104,107 +105,6 @@ inline bool solve_parts_modulo(const matrix& a, const matrix* b, bool gaussian,
   return true;
 }
 
-// log2 of |re| + |im|, from above; -1e300 for 0.
-inline double magnitude_bits(const cnumber& z) {
-  const double m = std::fabs(z.get_r().to_double()) + std::fabs(z.get_i().to_double());
-  return m == 0 ? -1e300 : std::log2(m) + 1e-9;
-}
-
-// Whether a x = b exactly (b the identity where null), x given as n x k
-// entries, row-major. Each entry of L_i C_j (a x - b)_ij, L_i clearing row i
-// of a and b and C_j column j of x, is a whole (Gaussian) number below
-// (n + 1) 2^(row bits + column bits); where it is 0 modulo primes whose
-// product exceeds that, it is 0. Modulo each prime that is a product of
-// residues, n^2 k multiplications; where the bound would take more primes
-// than an exact check costs, the check is exact.
-inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<cnumber>& x,
-                            long long k, bool gaussian) {
-  const long long n = a.get_num_rows();
-  const auto b_entry = [&](long long i, long long j) {
-    return b != nullptr ? b->get_entry(i, j) : cnumber(i == j ? 1 : 0, 0);
-  };
-  double row_bits = -1e300;
-  for (long long i = 0; i < n; ++i) {
-    lcm_bits scale;
-    double largest = -1e300;
-    const auto take = [&](const cnumber& z) {
-      scale.add(fraction_parts::den(z.get_r()));
-      scale.add(fraction_parts::den(z.get_i()));
-      largest = std::max(largest, magnitude_bits(z));
-    };
-    for (long long t = 0; t < n; ++t) take(a.get_entry(i, t));
-    for (long long j = 0; j < k; ++j) take(b_entry(i, j));
-    row_bits = std::max(row_bits, scale.bits() + largest);
-  }
-  double column_bits = -1e300;
-  for (long long j = 0; j < k; ++j) {
-    lcm_bits scale;
-    double largest = 0;  // at least 1, for the b term
-    for (long long t = 0; t < n; ++t) {
-      const cnumber& z = x[static_cast<std::size_t>(t * k + j)];
-      scale.add(fraction_parts::den(z.get_r()));
-      scale.add(fraction_parts::den(z.get_i()));
-      largest = std::max(largest, magnitude_bits(z));
-    }
-    column_bits = std::max(column_bits, scale.bits() + largest);
-  }
-  if (row_bits < -1e299) return true;  // a and b are 0, and so is a x - b
-  const double bits = std::log2(static_cast<double>(n + 1)) + row_bits + column_bits + 2;
-  // Every prime is above 2^63.
-  const auto primes_needed = static_cast<long long>(bits / 63) + 1;
-  if (primes_needed > 24) {
-    for (long long i = 0; i < n; ++i) {
-      for (long long j = 0; j < k; ++j) {
-        const cnumber sum = sum_of_products(
-            n, [&](long long t) { return a.get_entry(i, t); },
-            [&](long long t) { return x[static_cast<std::size_t>(t * k + j)]; });
-        if (!(sum == b_entry(i, j))) return false;
-      }
-    }
-    return true;
-  }
-  prime_walk primes(gaussian);
-  std::vector<std::uint64_t> ra, rb, rx, row(static_cast<std::size_t>(k));
-  const auto b_at = [&](std::size_t e) {
-    return b_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
-  };
-  const auto x_at = [&](std::size_t e) { return x[e]; };
-  for (long long used = 0; used < primes_needed;) {
-    const residue_field field = primes.next();
-    const word_modulus& m = field.mod;
-    bool agrees = true;
-    bool usable = true;
-    // For Gaussian entries both images of the prime, i sent to s and to -s.
-    for (int image = 0; image < (gaussian ? 2 : 1) && usable && agrees; ++image) {
-      const residue_field f{
-          m, image == 0 ? field.root_of_minus_one : m.subtract(0, field.root_of_minus_one)};
-      usable = residues_of(a, f, false, ra) &&
-               residues_of_entries(static_cast<std::size_t>(n * k), b_at, f, rb) &&
-               residues_of_entries(static_cast<std::size_t>(n * k), x_at, f, rx);
-      for (long long i = 0; i < n && usable && agrees; ++i) {
-        std::fill(row.begin(), row.end(), 0);
-        for (long long t = 0; t < n; ++t) {
-          const std::uint64_t factor = ra[static_cast<std::size_t>(i * n + t)];
-          if (factor == 0) continue;
-          const std::uint64_t* xt = rx.data() + t * k;
-          for (long long j = 0; j < k; ++j) {
-            row[static_cast<std::size_t>(j)] =
-                m.add(row[static_cast<std::size_t>(j)], m.multiply(factor, xt[j]));
-          }
-        }
-        for (long long j = 0; j < k; ++j) {
-          agrees =
-              agrees && row[static_cast<std::size_t>(j)] == rb[static_cast<std::size_t>(i * k + j)];
-        }
-      }
-    }
-    if (!usable) continue;  // the prime divides a denominator
-    if (!agrees) return false;
-    ++used;
-  }
-  return true;
-}
-
 // a x = b (b the identity where b is null) for square a, into x (n x k),
 // over the first primes modulo which a is invertible, trying at most
 // `tries` of them.
@@ -250,8 +150,7 @@ constexpr long long fraction_free_solve_limit = 16;
 // a x = b for square a (b the identity where null, and then singular for
 // a singular a): fraction-free for small a, and modulo word primes for the
 // rest and wherever fraction-free gives up, so that too_large is certified.
-// Singular systems are left to fraction-free elimination, which decides
-// whether they have solutions.
+// Singular systems go as systems of any shape do.
 inline matrix_result solve_square(const matrix& a, const matrix* b) {
   const long long n = a.get_num_rows();
   matrix_result fraction_free{outcome::too_large, matrix(0, 0)};
@@ -280,7 +179,7 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
         break;
     }
     if (b == nullptr) return matrix_result{outcome::singular, matrix(0, 0)};
-    return small ? std::move(fraction_free) : solve_fraction_free(a, b);
+    return solve_any(a, *b);
   } catch (...) {
     return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
   }

@@ -137,4 +137,49 @@ TEST(ModularSolve, RegressionUnitTriangularInversesAtEverySize) {
   }
 }
 
+// Rank-deficient systems past the fraction-free sizes, by the ranks and the
+// reduced form modulo primes: a unimodular matrix with its last row the sum
+// of two others.
+TEST(ModularSolve, DeficientSystemsPastTheFractionFreeSizes) {
+  std::mt19937_64 rng(31);
+  const long long size = 60;
+  matrix u = identity(size);
+  for (long long step = 0; step < 6 * size; ++step) {
+    const auto i = static_cast<long long>(rng() % static_cast<std::uint64_t>(size));
+    const auto j = static_cast<long long>(rng() % static_cast<std::uint64_t>(size));
+    if (i == j) continue;
+    for (long long k = 0; k < size; ++k) u.set_entry(i, k, u.get_entry(i, k) + u.get_entry(j, k));
+  }
+  for (long long k = 0; k < size; ++k) {
+    u.set_entry(size - 1, k, u.get_entry(0, k) + u.get_entry(1, k));
+  }
+  EXPECT_EQ(rank(u), size - 1);
+  const matrix_result basis = nullspace(u);
+  ASSERT_EQ(basis.status, outcome::exact);
+  ASSERT_EQ(basis.value.get_num_cols(), 1);
+  EXPECT_EQ(u * basis.value, matrix(size, 1));
+  const matrix_result form = rref(u);
+  ASSERT_EQ(form.status, outcome::exact);
+  EXPECT_EQ(form.value * basis.value, matrix(size, 1));
+  for (long long i = 0; i + 1 < size; ++i) EXPECT_EQ(form.value.get_entry(i, i), cnumber(1, 0));
+  // b in the column space: solutions, the one with the free variable 0;
+  // b outside it: none, proven by the ranks.
+  matrix x0(size, 1);
+  for (long long i = 0; i + 1 < size; ++i) x0.set_entry(i, 0, cnumber(i % 5 - 2, 0));
+  const matrix b = u * x0;
+  const matrix_result many = solve(u, b);
+  EXPECT_EQ(many.status, outcome::not_unique);
+  EXPECT_EQ(u * many.value, b);
+  matrix off = copy_of(b);
+  off.set_entry(size - 1, 0, off.get_entry(size - 1, 0) + 1);
+  EXPECT_EQ(solve(u, off).status, outcome::inconsistent);
+  // The same system with a column of zeros beside it: not square.
+  matrix wide(size, size + 1);
+  for (long long i = 0; i < size; ++i) {
+    for (long long j = 0; j < size; ++j) wide.set_entry(i, j, u.get_entry(i, j));
+  }
+  EXPECT_EQ(solve(wide, off).status, outcome::inconsistent);
+  EXPECT_EQ(solve(wide, b).status, outcome::not_unique);
+}
+
 }  // namespace

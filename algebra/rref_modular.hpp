@@ -1,0 +1,260 @@
+// The reduced row echelon form modulo word primes, checked exactly.
+//
+// Modulo a prime p the form has pivots in the columns where the rank of the
+// leading columns grows modulo p; that rank is at most the true one, so the
+// true pivot columns come from the primes with the largest rank and, among
+// those, the earliest pivots. Two primes that agree on them give each entry
+// by Chinese remaindering and Wang's reconstruction. The candidate R (r
+// rows) is then the form of a exactly when a = a[:, pivots] R: that puts
+// the rows of a in the row space of R, and r independent columns modulo a
+// prime make a's rank at least r, so the two row spaces are one, and a
+// space has one reduced row echelon form. A candidate that fails the check
+// leaves the answer undecided here (its entries may have no pair, or the
+// primes were unlucky): the caller goes on by fraction-free elimination.
+#ifndef EXACT_LINALG_ALGEBRA_RREF_MODULAR_HPP
+#define EXACT_LINALG_ALGEBRA_RREF_MODULAR_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../matrices/matrix.hpp"
+#include "fraction_free.hpp"
+#include "integer_image.hpp"
+#include "modular_elimination.hpp"
+#include "outcome.hpp"
+#include "rank_modular.hpp"
+
+namespace exact_linalg::detail {
+
+// One prime's reduced form: its pivot columns and the residues (below the
+// prime) of the real and imaginary parts of the pivot rows.
+struct reduced_residues {
+  std::uint64_t prime = 0;
+  std::vector<long long> pivots;
+  std::vector<std::uint64_t> re;
+  std::vector<std::uint64_t> im;
+};
+
+// false where the prime divides a denominator, or the two images of a
+// Gaussian matrix disagree on the pivots (the prime divides a minor).
+inline bool reduce_modulo(const matrix& a, bool gaussian, const residue_field& field,
+                          reduced_residues& out) {
+  const word_modulus& p = field.mod;
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  std::vector<std::uint64_t> m;
+  if (!residues_of(a, field, false, m)) return false;
+  const long long r = eliminate_modulo(m, rows, cols, p, true, out.pivots);
+  out.prime = p.modulus();
+  const auto size = static_cast<std::size_t>(r * cols);
+  out.re.resize(size);
+  out.im.assign(size, 0);
+  if (!gaussian) {
+    for (std::size_t k = 0; k < size; ++k) out.re[k] = p.leave(m[k]);
+    return true;
+  }
+  std::vector<std::uint64_t> other;
+  std::vector<long long> other_pivots;
+  if (!residues_of(a, {p, p.subtract(0, field.root_of_minus_one)}, false, other) ||
+      eliminate_modulo(other, rows, cols, p, true, other_pivots) != r ||
+      other_pivots != out.pivots) {
+    return false;
+  }
+  const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
+  const std::uint64_t half_over_root = p.multiply(half, p.inverse(field.root_of_minus_one));
+  for (std::size_t k = 0; k < size; ++k) {
+    out.re[k] = p.leave(p.multiply(p.add(m[k], other[k]), half));
+    out.im[k] = p.leave(p.multiply(p.subtract(m[k], other[k]), half_over_root));
+  }
+  return true;
+}
+
+// Whether the pivots `better` come from a prime closer to the truth than
+// `worse`: more of them, or as many and each as early or earlier.
+inline bool better_pivots(const std::vector<long long>& better,
+                          const std::vector<long long>& worse) {
+  if (better.size() != worse.size()) return better.size() > worse.size();
+  for (std::size_t k = 0; k < better.size(); ++k) {
+    if (better[k] != worse[k]) return better[k] < worse[k];
+  }
+  return false;
+}
+
+// The reduced row echelon form of a matrix of finite entries into r (its
+// shape) and its pivot columns into pivots; false where it is undecided.
+// Throws only bad_alloc.
+inline bool rref_by_residues(const matrix& a, matrix& r, std::vector<long long>& pivots) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  const bool gaussian = kinds_of(a).gaussian;
+  prime_walk primes(gaussian);
+  reduced_residues best;
+  reduced_residues agreeing;
+  bool have_best = false;
+  bool have_agreeing = false;
+  for (int tried = 0; tried < 8 && !have_agreeing; ++tried) {
+    reduced_residues next;
+    if (!reduce_modulo(a, gaussian, primes.next(), next)) continue;
+    if (!have_best || better_pivots(next.pivots, best.pivots)) {
+      best = std::move(next);
+      have_best = true;
+    } else if (next.pivots == best.pivots) {
+      agreeing = std::move(next);
+      have_agreeing = true;
+    }
+  }
+  if (!have_agreeing) return false;
+  const auto rank = static_cast<long long>(best.pivots.size());
+  // Rank 0 modulo a prime above every entry's terms: every entry is 0.
+  if (rank == 0) {
+    pivots.clear();
+    return true;
+  }
+  part_rebuilder rebuilder(best.prime, agreeing.prime);
+  std::vector<cnumber> form(static_cast<std::size_t>(rank * cols));
+  for (std::size_t e = 0; e < form.size(); ++e) {
+    fraction re;
+    fraction im;
+    if (!rebuilder.rebuild(best.re[e], agreeing.re[e], re) ||
+        !rebuilder.rebuild(best.im[e], agreeing.im[e], im)) {
+      return false;
+    }
+    form[e] = cnumber(re, im);
+  }
+  // The check: a = a[:, pivots] R.
+  const std::vector<long long>& p = best.pivots;
+  const matrix leading = filled(rows, rank, [&](long long i, long long k) {
+    return a.get_entry(i, p[static_cast<std::size_t>(k)]);
+  });
+  if (!has_shape(leading, rows, rank) || !verify_solution(leading, &a, form, cols, gaussian)) {
+    return false;
+  }
+  for (long long k = 0; k < rank; ++k) {
+    for (long long j = 0; j < cols; ++j) {
+      const cnumber& z = form[static_cast<std::size_t>(k * cols + j)];
+      if (!(z == 0)) r.set_entry(k, j, z);
+    }
+  }
+  pivots = p;
+  return true;
+}
+
+// Up to this many rows and columns fraction-free elimination is the faster
+// way to a reduced form.
+constexpr long long fraction_free_rref_limit = 16;
+
+// The reduced row echelon form: fraction-free for small matrices, modulo
+// word primes for the rest and wherever fraction-free gives up; a form the
+// primes leave undecided goes by fraction-free elimination.
+inline matrix_result rref_any(const matrix& a) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  const bool small = rows <= fraction_free_rref_limit && cols <= fraction_free_rref_limit;
+  if (small) {
+    matrix_result result = rref_fraction_free(a);
+    if (result.status != outcome::too_large) return result;
+  }
+  if (!all_finite(a)) return matrix_result{outcome::too_large, matrix(0, 0)};
+  try {
+    matrix r(rows, cols);
+    if (!has_shape(r, rows, cols)) return matrix_result{outcome::too_large, matrix(0, 0)};
+    std::vector<long long> pivots;
+    if (rref_by_residues(a, r, pivots)) return matrix_result{outcome::exact, std::move(r)};
+  } catch (...) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
+  }
+  return small ? matrix_result{outcome::too_large, matrix(0, 0)} : rref_fraction_free(a);
+}
+
+// The nullspace basis the reduced form gives, the same ways.
+inline matrix_result nullspace_any(const matrix& a) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  const bool small = rows <= fraction_free_rref_limit && cols <= fraction_free_rref_limit;
+  if (small) {
+    matrix_result result = nullspace_fraction_free(a);
+    if (result.status != outcome::too_large) return result;
+  }
+  if (!all_finite(a)) return matrix_result{outcome::too_large, matrix(0, 0)};
+  try {
+    matrix r(rows, cols);
+    if (!has_shape(r, rows, cols)) return matrix_result{outcome::too_large, matrix(0, 0)};
+    std::vector<long long> pivots;
+    if (rref_by_residues(a, r, pivots)) {
+      const auto rank = static_cast<long long>(pivots.size());
+      std::vector<bool> is_pivot(static_cast<std::size_t>(cols), false);
+      for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = true;
+      matrix basis(cols, cols - rank);
+      if (!has_shape(basis, cols, cols - rank)) {
+        return matrix_result{outcome::too_large, matrix(0, 0)};
+      }
+      long long column = 0;
+      for (long long f = 0; f < cols; ++f) {
+        if (is_pivot[static_cast<std::size_t>(f)]) continue;
+        basis.set_entry(f, column, cnumber(1, 0));
+        for (long long k = 0; k < rank; ++k) {
+          const cnumber v = -r.get_entry(k, f);
+          if (!v.has_value()) return matrix_result{outcome::too_large, matrix(0, 0)};
+          basis.set_entry(pivots[static_cast<std::size_t>(k)], column, v);
+        }
+        ++column;
+      }
+      return matrix_result{outcome::exact, std::move(basis)};
+    }
+  } catch (...) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
+  }
+  return small ? matrix_result{outcome::too_large, matrix(0, 0)} : nullspace_fraction_free(a);
+}
+
+// x with a x = b for any shape: whether there is one from the ranks of a
+// and [a | b] (certified, modulo word primes), and the one in which every
+// free variable is 0 from the reduced form of [a | b], whose pivots then
+// all lie in a's columns: row t with its pivot in column c gives x's row c.
+inline matrix_result solve_any(const matrix& a, const matrix& b) {
+  const long long rows = a.get_num_rows();
+  const long long n = a.get_num_cols();
+  const long long k = b.get_num_cols();
+  const bool small = rows <= fraction_free_rref_limit && n <= fraction_free_rref_limit;
+  matrix_result fraction_free{outcome::too_large, matrix(0, 0)};
+  if (small) {
+    fraction_free = solve_fraction_free(a, &b);
+    if (fraction_free.status != outcome::too_large) return fraction_free;
+  }
+  long long width = 0;
+  if (!all_finite(a) || !all_finite(b) || __builtin_add_overflow(n, k, &width)) {
+    return fraction_free;
+  }
+  try {
+    const matrix joined = filled(rows, width, [&](long long i, long long j) {
+      return j < n ? a.get_entry(i, j) : b.get_entry(i, j - n);
+    });
+    if (!has_shape(joined, rows, width)) return matrix_result{outcome::too_large, matrix(0, 0)};
+    const long long rank_a = rank_modular(a);
+    if (rank_modular(joined) > rank_a) return matrix_result{outcome::inconsistent, matrix(0, 0)};
+    matrix r(rows, width);
+    matrix x(n, k);
+    if (!has_shape(r, rows, width) || !has_shape(x, n, k)) {
+      return matrix_result{outcome::too_large, matrix(0, 0)};
+    }
+    std::vector<long long> pivots;
+    if (rref_by_residues(joined, r, pivots)) {
+      for (std::size_t t = 0; t < pivots.size(); ++t) {
+        for (long long j = 0; j < k; ++j) {
+          x.set_entry(pivots[t], j, r.get_entry(static_cast<long long>(t), n + j));
+        }
+      }
+      return matrix_result{rank_a == n ? outcome::exact : outcome::not_unique, std::move(x)};
+    }
+  } catch (...) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
+  }
+  return small ? std::move(fraction_free) : solve_fraction_free(a, &b);
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_RREF_MODULAR_HPP
