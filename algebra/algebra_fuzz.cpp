@@ -2,10 +2,12 @@
 // inverse, a solution or a nullspace is exact, multiplying back gives the
 // identity, the right side or zero; the rank and the nullspace's columns add
 // up to the columns; the determinants of a matrix and its inverse are
-// reciprocal; and >> reads back what << writes.
+// reciprocal; the fraction-free and the modular engines agree on the rank,
+// determinant, solution and reduced form; and >> reads back what << writes.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
+#include <vector>
 
 #include "../tests/fuzz_check.hpp"
 #include "algebra.hpp"
@@ -87,6 +89,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (inv.status == outcome::exact) {
     const cnumber product = det * determinant(inv.value);
     FUZZ_CHECK(!product.has_value() || product == 1);
+  }
+
+  // The two engines on one matrix: fraction-free elimination and the
+  // modular methods, each certified, must agree wherever both answer.
+  namespace detail = exact_linalg::detail;
+  if (detail::all_finite(a)) {
+    const long long fraction_free_rank = detail::rank_fraction_free(a);
+    if (fraction_free_rank >= 0) FUZZ_CHECK(detail::rank_modular(a) == fraction_free_rank);
+    if (rows == cols && rows > 0) {
+      const cnumber by_elimination = detail::determinant_fraction_free(a);
+      const cnumber by_residues = detail::determinant_modular(a);
+      if (by_elimination.get_r().has_value())
+        FUZZ_CHECK(by_residues.get_r() == by_elimination.get_r());
+      if (by_elimination.get_i().has_value())
+        FUZZ_CHECK(by_residues.get_i() == by_elimination.get_i());
+      matrix x_by_residues(rows, right);
+      const detail::modular_solve solved = detail::solve_by_residues(a, &b, 8, x_by_residues);
+      const matrix_result x_by_elimination = detail::solve_fraction_free(a, &b);
+      if (x_by_elimination.status == outcome::exact) {
+        FUZZ_CHECK(solved == detail::modular_solve::solved &&
+                   x_by_residues == x_by_elimination.value);
+      }
+      if (solved == detail::modular_solve::solved)
+        FUZZ_CHECK(x_by_elimination.status != outcome::singular);
+    }
+    matrix form(rows, cols);
+    std::vector<long long> pivots;
+    const matrix_result form_by_elimination = detail::rref_fraction_free(a);
+    if (detail::rref_by_residues(a, form, pivots) && form_by_elimination.status == outcome::exact) {
+      FUZZ_CHECK(form == form_by_elimination.value);
+    }
   }
 
   if (rows > 0 && cols > 0) {
