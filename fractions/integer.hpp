@@ -121,6 +121,30 @@ inline void select_without_branch(std::uint64_t a, std::uint64_t b, std::uint64_
 }
 #endif
 
+#if defined(__x86_64__)
+// a - b, plus m where that went below zero: the subtraction's borrow picks
+// m or 0 by a conditional move.
+inline std::uint64_t minus_modulo_at_run_time(std::uint64_t a, std::uint64_t b, std::uint64_t m) {
+  const std::uint64_t zero = 0;
+  __asm__("subq %[b], %[a]\n\tcmovaeq %[zero], %[m]"
+          : [a] "+r"(a), [m] "+r"(m)
+          : [b] "r"(b), [zero] "r"(zero)
+          : "cc");
+  return a + m;
+}
+#endif
+
+// a - b modulo m, for a, b < m, with no branch: on residues at random a
+// branch mispredicts half the time, which made elimination modulo a prime
+// three times slower with clang++ and g++ -O3, both of which turned the
+// plain form below into one.
+constexpr std::uint64_t minus_modulo(std::uint64_t a, std::uint64_t b, std::uint64_t m) {
+#if defined(__x86_64__)
+  if (!__builtin_is_constant_evaluated()) return minus_modulo_at_run_time(a, b, m);
+#endif
+  return a - b + (a < b ? m : 0);
+}
+
 // Where a gcd needs no loop: true with the gcd in done. Otherwise false,
 // with a and b made odd, different lengths evened out by one division, and
 // shift the power of two the gcd holds.

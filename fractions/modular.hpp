@@ -34,14 +34,14 @@ class word_modulus {
     const std::uint64_t q = static_cast<std::uint64_t>(t) * mod_inverse;
     const auto high = static_cast<std::uint64_t>(t >> 64);
     const auto cleared = static_cast<std::uint64_t>(static_cast<uint128>(q) * mod >> 64);
-    return high >= cleared ? high - cleared : high - cleared + mod;
+    return minus_modulo(high, cleared, mod);
   }
   // For residues below m.
   constexpr std::uint64_t add(std::uint64_t a, std::uint64_t b) const {
-    return a >= mod - b ? a - (mod - b) : a + b;
+    return minus_modulo(a, mod - b, mod);
   }
   constexpr std::uint64_t subtract(std::uint64_t a, std::uint64_t b) const {
-    return a >= b ? a - b : a + (mod - b);
+    return minus_modulo(a, b, mod);
   }
 
   // The form of x mod m, for any x.
