@@ -271,6 +271,21 @@ void cross_check(const suite& s) {
         }
       }
     }
+    if (s.timed & time_product) {
+      const std::size_t next = (k + 1) % s.src.count;
+      fmpq_mat_t p;
+      fmpq_mat_init(p, s.src.n, s.src.n);
+      fmpq_mat_mul(p, &s.qs[k], &s.qs[next]);
+      const matrix ours_p = s.ours[k] * s.ours[next];
+      for (long long i = 0; i < s.src.n; ++i) {
+        for (long long j = 0; j < s.src.n; ++j) {
+          const fraction e = ours_p.get_entry(i, j).get_r();
+          const fmpq* theirs = fmpq_mat_entry(p, i, j);
+          if (has_pair(theirs) ? !same(e, theirs) : e.has_value()) fail(where + " product");
+        }
+      }
+      fmpq_mat_clear(p);
+    }
     if ((s.timed & time_rank) && !s.src.rational && rank(s.ours[k]) != fmpz_mat_rank(&s.zs[k])) {
       fail(where + " rank");
     }
@@ -347,6 +362,15 @@ void rank_flint() {
 template <int S>
 void product_flint() {
   const suite& s = the<S>();
+  if (s.src.rational) {
+    fmpq_mat_t q;
+    fmpq_mat_init(q, s.src.n, s.src.n);
+    for (std::size_t k = 0; k < s.src.count; ++k) {
+      fmpq_mat_mul(q, &s.qs[k], &s.qs[(k + 1) % s.src.count]);
+    }
+    fmpq_mat_clear(q);
+    return;
+  }
   fmpz_mat_t c;
   fmpz_mat_init(c, s.src.n, s.src.n);
   for (std::size_t k = 0; k < s.src.count; ++k) {
@@ -397,9 +421,9 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   if (timed & time_inverse) bench::add("inverse/flint/" + name, inverse_flint<S>, items);
   if (timed & time_solve) bench::add("solve/flint/" + name, solve_flint<S>, items);
   if (!rational && (timed & time_rank)) bench::add("rank/flint/" + name, rank_flint<S>, items);
-  if (!rational && (timed & time_product)) {
+  if (timed & time_product) {
     bench::add("product/flint/" + name, product_flint<S>, items);
-    bench::add("product/flint-fresh/" + name, product_flint_fresh<S>, items);
+    if (!rational) bench::add("product/flint-fresh/" + name, product_flint_fresh<S>, items);
   }
 #endif
 }

@@ -347,11 +347,12 @@ TEST_F(RandomMatrices, DeterminantsInversesAndSystemsPastTheFractionFreeSizes) {
 }
 
 TEST_F(RandomMatrices, ProductsAgreeWithGmp) {
-  for (int t = 0; t < 100; ++t) {
+  for (int t = 0; t < 160; ++t) {
     const long long r = 1 + static_cast<long long>(rng() % 5);
     const long long inner = 1 + static_cast<long long>(rng() % 5);
     const long long c = 1 + static_cast<long long>(rng() % 5);
-    const kind k = t % 3 == 0 ? kind::gaussian : t % 3 == 1 ? kind::wide : kind::integer99;
+    const kind kinds[] = {kind::gaussian, kind::wide, kind::integer99, kind::rational};
+    const kind k = kinds[t % 4];
     const matrix a = make(r, inner, k, r), b = make(inner, c, k, inner);
     const grid ea = exact_of(a), eb = exact_of(b);
     const matrix p = a * b;

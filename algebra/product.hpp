@@ -15,8 +15,91 @@
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
 #include "integer_image.hpp"
+#include "modular_elimination.hpp"
 
 namespace exact_linalg::detail {
+
+// Real rational entries: each row of a over the least common multiple L_i
+// of its denominators, each column of b over that of its, C_j; then one
+// whole-number inner product on 128 bits and one reduction per entry,
+// (a' b')_ij / (L_i C_j). False (p untouched) where a multiple or a scaled
+// entry leaves 64 bits, or an entry is not real.
+inline bool rational_product(const matrix& a, const matrix& b, matrix& p) {
+  const long long rows = a.get_num_rows();
+  const long long inner = a.get_num_cols();
+  const long long cols = b.get_num_cols();
+  if (kinds_of(a).gaussian || kinds_of(b).gaussian) return false;
+  // The multiples, and the entries times them, row-major: a by rows, b by
+  // columns, so that each entry is the inner product of two runs.
+  std::vector<std::uint64_t> left_scale(static_cast<std::size_t>(rows), 1);
+  std::vector<std::uint64_t> right_scale(static_cast<std::size_t>(cols), 1);
+  std::vector<long long> left(static_cast<std::size_t>(rows * inner));
+  std::vector<long long> right(static_cast<std::size_t>(inner * cols));
+  const auto scale_of = [](auto entry, long long count, std::uint64_t& scale) {
+    for (long long k = 0; k < count; ++k) {
+      const std::uint64_t d = fraction_parts::den(entry(k).get_r());
+      const std::uint64_t step = d / gcd(scale, d);
+      if (__builtin_mul_overflow(scale, step, &scale) || scale > std::uint64_t{1} << 62)
+        return false;
+    }
+    return true;
+  };
+  const auto scaled = [](const fraction& q, std::uint64_t scale, long long& out) {
+    std::uint64_t m = 0;
+    if (__builtin_mul_overflow(fraction_parts::num(q), scale / fraction_parts::den(q), &m) ||
+        m > static_cast<std::uint64_t>(LLONG_MAX)) {
+      return false;
+    }
+    out = fraction_parts::negative(q) ? -static_cast<long long>(m) : static_cast<long long>(m);
+    return true;
+  };
+  for (long long i = 0; i < rows; ++i) {
+    std::uint64_t& scale = left_scale[static_cast<std::size_t>(i)];
+    if (!scale_of([&](long long k) { return a.get_entry(i, k); }, inner, scale)) return false;
+    for (long long k = 0; k < inner; ++k) {
+      if (!scaled(a.get_entry(i, k).get_r(), scale,
+                  left[static_cast<std::size_t>(i * inner + k)])) {
+        return false;
+      }
+    }
+  }
+  for (long long j = 0; j < cols; ++j) {
+    std::uint64_t& scale = right_scale[static_cast<std::size_t>(j)];
+    if (!scale_of([&](long long k) { return b.get_entry(k, j); }, inner, scale)) return false;
+    for (long long k = 0; k < inner; ++k) {
+      if (!scaled(b.get_entry(k, j).get_r(), scale,
+                  right[static_cast<std::size_t>(j * inner + k)])) {
+        return false;
+      }
+    }
+  }
+  for (long long i = 0; i < rows; ++i) {
+    const long long* x = left.data() + i * inner;
+    for (long long j = 0; j < cols; ++j) {
+      const long long* y = right.data() + j * inner;
+      int128 sum = 0;
+      bool fits = true;
+      for (long long k = 0; k < inner && fits; ++k) {
+        fits = !__builtin_add_overflow(sum, static_cast<int128>(x[k]) * y[k], &sum);
+      }
+      if (!fits) {
+        p.set_entry(i, j,
+                    sum_of_products(
+                        inner, [&](long long k) { return a.get_entry(i, k); },
+                        [&](long long k) { return b.get_entry(k, j); }));
+        continue;
+      }
+      const bool negative = sum < 0;
+      const uint128 num = negative ? static_cast<uint128>(0) - static_cast<uint128>(sum)
+                                   : static_cast<uint128>(sum);
+      const uint128 den = static_cast<uint128>(left_scale[static_cast<std::size_t>(i)]) *
+                          right_scale[static_cast<std::size_t>(j)];
+      const uint128 g = gcd_128(num, den);
+      p.set_entry(i, j, cnumber(fraction_parts::make(negative, num / g, den / g), fraction()));
+    }
+  }
+  return true;
+}
 
 // a b, for a's columns as many as b's rows; 0 x 0 where the heap has no
 // room for it.
@@ -102,6 +185,11 @@ inline matrix product(const matrix& a, const matrix& b) {
       }
     }
     return p;
+  }
+  try {
+    if (rational_product(a, b, p)) return p;
+  } catch (...) {
+    // no room for the scaled copies: every entry the general way
   }
   for (long long i = 0; i < rows; ++i) {
     for (long long j = 0; j < cols; ++j) p.set_entry(i, j, general(i, j));

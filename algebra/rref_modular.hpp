@@ -146,15 +146,19 @@ inline bool rref_by_residues(const matrix& a, matrix& r, std::vector<long long>&
 // way to a reduced form.
 constexpr long long fraction_free_rref_limit = 16;
 
-// The reduced row echelon form: fraction-free for small matrices, modulo
-// word primes for the rest and wherever fraction-free gives up; a form the
-// primes leave undecided goes by fraction-free elimination.
-inline matrix_result rref_any(const matrix& a) {
+// An answer made from the reduced row echelon form: fraction-free (by
+// fraction_free()) for small matrices, else from the form modulo word
+// primes (by from_form(form, pivots)), and by fraction_free() again where
+// fraction-free gives up on a small one or the primes leave a large one
+// undecided.
+template <class FractionFree, class FromForm>
+matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_free,
+                                const FromForm& from_form) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const bool small = rows <= fraction_free_rref_limit && cols <= fraction_free_rref_limit;
   if (small) {
-    matrix_result result = rref_fraction_free(a);
+    matrix_result result = fraction_free();
     if (result.status != outcome::too_large) return result;
   }
   if (!all_finite(a)) return matrix_result{outcome::too_large, matrix(0, 0)};
@@ -162,52 +166,49 @@ inline matrix_result rref_any(const matrix& a) {
     matrix r(rows, cols);
     if (!has_shape(r, rows, cols)) return matrix_result{outcome::too_large, matrix(0, 0)};
     std::vector<long long> pivots;
-    if (rref_by_residues(a, r, pivots)) return matrix_result{outcome::exact, std::move(r)};
+    if (rref_by_residues(a, r, pivots)) return from_form(std::move(r), pivots);
   } catch (...) {
     return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
   }
-  return small ? matrix_result{outcome::too_large, matrix(0, 0)} : rref_fraction_free(a);
+  return small ? matrix_result{outcome::too_large, matrix(0, 0)} : fraction_free();
 }
 
-// The nullspace basis the reduced form gives, the same ways.
+// The reduced row echelon form.
+inline matrix_result rref_any(const matrix& a) {
+  return from_reduced_form(
+      a, [&a] { return rref_fraction_free(a); },
+      [](matrix r, const std::vector<long long>&) {
+        return matrix_result{outcome::exact, std::move(r)};
+      });
+}
+
+// The nullspace basis the reduced form gives: for each free column f, the
+// unit vector there less column f of the form, placed at the pivot rows.
 inline matrix_result nullspace_any(const matrix& a) {
-  const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
-  const bool small = rows <= fraction_free_rref_limit && cols <= fraction_free_rref_limit;
-  if (small) {
-    matrix_result result = nullspace_fraction_free(a);
-    if (result.status != outcome::too_large) return result;
-  }
-  if (!all_finite(a)) return matrix_result{outcome::too_large, matrix(0, 0)};
-  try {
-    matrix r(rows, cols);
-    if (!has_shape(r, rows, cols)) return matrix_result{outcome::too_large, matrix(0, 0)};
-    std::vector<long long> pivots;
-    if (rref_by_residues(a, r, pivots)) {
-      const auto rank = static_cast<long long>(pivots.size());
-      std::vector<bool> is_pivot(static_cast<std::size_t>(cols), false);
-      for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = true;
-      matrix basis(cols, cols - rank);
-      if (!has_shape(basis, cols, cols - rank)) {
-        return matrix_result{outcome::too_large, matrix(0, 0)};
-      }
-      long long column = 0;
-      for (long long f = 0; f < cols; ++f) {
-        if (is_pivot[static_cast<std::size_t>(f)]) continue;
-        basis.set_entry(f, column, cnumber(1, 0));
-        for (long long k = 0; k < rank; ++k) {
-          const cnumber v = -r.get_entry(k, f);
-          if (!v.has_value()) return matrix_result{outcome::too_large, matrix(0, 0)};
-          basis.set_entry(pivots[static_cast<std::size_t>(k)], column, v);
+  return from_reduced_form(
+      a, [&a] { return nullspace_fraction_free(a); },
+      [cols](matrix r, const std::vector<long long>& pivots) {
+        const auto rank = static_cast<long long>(pivots.size());
+        std::vector<bool> is_pivot(static_cast<std::size_t>(cols), false);
+        for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = true;
+        matrix basis(cols, cols - rank);
+        if (!has_shape(basis, cols, cols - rank)) {
+          return matrix_result{outcome::too_large, matrix(0, 0)};
         }
-        ++column;
-      }
-      return matrix_result{outcome::exact, std::move(basis)};
-    }
-  } catch (...) {
-    return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
-  }
-  return small ? matrix_result{outcome::too_large, matrix(0, 0)} : nullspace_fraction_free(a);
+        long long column = 0;
+        for (long long f = 0; f < cols; ++f) {
+          if (is_pivot[static_cast<std::size_t>(f)]) continue;
+          basis.set_entry(f, column, cnumber(1, 0));
+          for (long long k = 0; k < rank; ++k) {
+            const cnumber v = -r.get_entry(k, f);
+            if (!v.has_value()) return matrix_result{outcome::too_large, matrix(0, 0)};
+            basis.set_entry(pivots[static_cast<std::size_t>(k)], column, v);
+          }
+          ++column;
+        }
+        return matrix_result{outcome::exact, std::move(basis)};
+      });
 }
 
 // x with a x = b for any shape: whether there is one from the ranks of a

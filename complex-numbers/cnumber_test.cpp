@@ -298,24 +298,9 @@ TEST(CnumberRead, RejectsOtherTextsAndLeavesTheTargetUnchanged) {
   }
 }
 
-struct mask_case {
-  const char* name;
-  std::ios_base::iostate mask;
-  bool passed_on;
-};
-
 TEST(CnumberRead, RegressionAThrowingBufferSetsBadbitAsTheStandardExtractorsDo) {
   // The exception used to escape with the stream still good.
-  const std::ios_base::iostate all =
-      std::ios_base::badbit | std::ios_base::failbit | std::ios_base::eofbit;
-  const mask_case cases[] = {
-      {"no exceptions", std::ios_base::goodbit, false},
-      {"badbit", std::ios_base::badbit, true},
-      {"failbit", std::ios_base::failbit, false},
-      {"eofbit", std::ios_base::eofbit, false},
-      {"every bit", all, true},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : testing_support::exception_masks) {
     SCOPED_TRACE(c.name);
     for (const char* text : {"12", "-", "1+", "(1/2)-3"}) {
       SCOPED_TRACE(text);

@@ -129,24 +129,9 @@ TEST(FractionRead, HonoursSkipwsAndTheExceptionMask) {
   EXPECT_FALSE(two.fail());
 }
 
-struct mask_case {
-  const char* name;
-  std::ios_base::iostate mask;
-  bool passed_on;
-};
-
 TEST(FractionRead, RegressionAThrowingBufferSetsBadbitAsTheStandardExtractorsDo) {
   // The exception used to escape with the stream still good.
-  const std::ios_base::iostate all =
-      std::ios_base::badbit | std::ios_base::failbit | std::ios_base::eofbit;
-  const mask_case cases[] = {
-      {"no exceptions", std::ios_base::goodbit, false},
-      {"badbit", std::ios_base::badbit, true},
-      {"failbit", std::ios_base::failbit, false},
-      {"eofbit", std::ios_base::eofbit, false},
-      {"every bit", all, true},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : testing_support::exception_masks) {
     SCOPED_TRACE(c.name);
     // >> int on the same digits is the standard's own behaviour.
     int whole = 5;

@@ -40,6 +40,21 @@ class throwing_buffer : public std::streambuf {
   std::size_t at_ = 0;
 };
 
+// An exception mask, and whether a buffer's exception is to reach the
+// caller under it (only where it has badbit, as the standard extractors do).
+struct mask_case {
+  const char* name;
+  std::ios_base::iostate mask;
+  bool passed_on;
+};
+inline const mask_case exception_masks[] = {
+    {"no exceptions", std::ios_base::goodbit, false},
+    {"badbit", std::ios_base::badbit, true},
+    {"failbit", std::ios_base::failbit, false},
+    {"eofbit", std::ios_base::eofbit, false},
+    {"every bit", std::ios_base::badbit | std::ios_base::failbit | std::ios_base::eofbit, true},
+};
+
 // Reads value from a throwing_buffer over text, with the given exception
 // mask; returns whether the buffer's exception reached the caller, and the
 // stream's state in state.
