@@ -413,8 +413,7 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   if (timed & time_inverse) bench::add("inverse/ours/" + name, inverse_ours<S>, items);
   if (timed & time_solve) bench::add("solve/ours/" + name, solve_ours<S>, items);
   if (!rational && (timed & time_rank)) bench::add("rank/ours/" + name, rank_ours<S>, items);
-  if (!rational && (timed & time_product))
-    bench::add("product/ours/" + name, product_ours<S>, items);
+  if (timed & time_product) bench::add("product/ours/" + name, product_ours<S>, items);
 #ifdef EXACT_LINALG_HAVE_FLINT
   if (gaussian) return;
   if (timed & time_det) bench::add("det/flint/" + name, det_flint<S>, items);
