@@ -246,6 +246,44 @@ inline long long eliminate_modulo_columns(std::vector<std::uint64_t>& m, long lo
   return r;
 }
 
+// The inverse of the n x n forms in m, in place, by Gauss-Jordan
+// elimination that keeps the inverse where the eliminated columns were: n^3
+// multiplications, where eliminating [m | I] takes 1.5 n^3. Row swaps make
+// it the inverse of the rows permuted, whose columns the swaps, undone in
+// reverse, put back. False where m is singular modulo the prime.
+inline bool invert_modulo(std::vector<std::uint64_t>& m, long long n, const word_modulus& p) {
+  const auto row = [&](long long i) { return m.data() + i * n; };
+  std::vector<long long> swapped_with(static_cast<std::size_t>(n));
+  for (long long c = 0; c < n; ++c) {
+    long long k = c;
+    while (k < n && row(k)[c] == 0) ++k;
+    if (k == n) return false;
+    swapped_with[static_cast<std::size_t>(c)] = k;
+    if (k != c) {
+      for (long long j = 0; j < n; ++j) std::swap(row(k)[j], row(c)[j]);
+    }
+    std::uint64_t* const top = row(c);
+    const std::uint64_t scale = p.inverse(top[c]);
+    top[c] = p.one();
+    for (long long j = 0; j < n; ++j) top[j] = p.multiply(top[j], scale);
+    for (long long i = 0; i < n; ++i) {
+      std::uint64_t* const target = row(i);
+      const std::uint64_t factor = target[c];
+      if (i == c || factor == 0) continue;
+      target[c] = 0;
+      for (long long j = 0; j < n; ++j) {
+        target[j] = p.subtract(target[j], p.multiply(factor, top[j]));
+      }
+    }
+  }
+  for (long long c = n; c-- > 0;) {
+    const long long k = swapped_with[static_cast<std::size_t>(c)];
+    if (k == c) continue;
+    for (long long i = 0; i < n; ++i) std::swap(row(i)[c], row(i)[k]);
+  }
+  return true;
+}
+
 // The same with pivots sought in every column.
 inline long long eliminate_modulo(std::vector<std::uint64_t>& m, long long rows, long long cols,
                                   const word_modulus& p, bool reduced,
@@ -329,11 +367,12 @@ class lcm_bits {
   double sum_ = 0;
 };
 
-// log2 of |re| + |im|, from above; -1e300 for 0.
-inline double magnitude_bits(const cnumber& z) {
-  const double m = std::fabs(z.get_r().to_double()) + std::fabs(z.get_i().to_double());
-  return m == 0 ? -1e300 : std::log2(m) + 1e-9;
+// |re| + |im| as a double; log2 of the largest of them, from above, is
+// log2_above(largest) (-1e300 for 0).
+inline double magnitude_of(const cnumber& z) {
+  return std::fabs(z.get_r().to_double()) + std::fabs(z.get_i().to_double());
 }
+inline double log2_above(double m) { return m == 0 ? -1e300 : std::log2(m) + 1e-9; }
 
 // Whether a x = b exactly, for a of rows x n, x of n x k entries given
 // row-major, and b of rows x k (the identity where null). Each entry of
@@ -343,8 +382,14 @@ inline double magnitude_bits(const cnumber& z) {
 // each prime that is a product of residues, rows n k multiplications; where
 // the bound would take more primes than an exact check costs, the check is
 // exact.
+//
+// The primes in `known` (for Gaussian entries, both their images) are ones
+// modulo which a x = b is already known to hold, as it does for the primes
+// x was rebuilt from: x is congruent to their residues, its terms being
+// below 2^63 < p. They count towards the bound without a check.
 inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<cnumber>& x,
-                            long long k, bool gaussian) {
+                            long long k, bool gaussian,
+                            const std::vector<std::uint64_t>& known = {}) {
   const long long rows = a.get_num_rows();
   const long long n = a.get_num_cols();
   const auto b_entry = [&](long long i, long long j) {
@@ -353,27 +398,27 @@ inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<
   double row_bits = -1e300;
   for (long long i = 0; i < rows; ++i) {
     lcm_bits scale;
-    double largest = -1e300;
+    double largest = 0;
     const auto take = [&](const cnumber& z) {
       scale.add(fraction_parts::den(z.get_r()));
       scale.add(fraction_parts::den(z.get_i()));
-      largest = std::max(largest, magnitude_bits(z));
+      largest = std::max(largest, magnitude_of(z));
     };
     for (long long t = 0; t < n; ++t) take(a.get_entry(i, t));
     for (long long j = 0; j < k; ++j) take(b_entry(i, j));
-    row_bits = std::max(row_bits, scale.bits() + largest);
+    row_bits = std::max(row_bits, scale.bits() + log2_above(largest));
   }
   double column_bits = -1e300;
   for (long long j = 0; j < k; ++j) {
     lcm_bits scale;
-    double largest = 0;  // at least 1, for the b term
+    double largest = 1;  // at least 1, for the b term
     for (long long t = 0; t < n; ++t) {
       const cnumber& z = x[static_cast<std::size_t>(t * k + j)];
       scale.add(fraction_parts::den(z.get_r()));
       scale.add(fraction_parts::den(z.get_i()));
-      largest = std::max(largest, magnitude_bits(z));
+      largest = std::max(largest, magnitude_of(z));
     }
-    column_bits = std::max(column_bits, scale.bits() + largest);
+    column_bits = std::max(column_bits, scale.bits() + log2_above(largest));
   }
   if (row_bits < -1e299) return true;  // a and b are 0, and so is a x - b
   const double bits = std::log2(static_cast<double>(n + 1)) + row_bits + column_bits + 2;
@@ -390,14 +435,17 @@ inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<
     }
     return true;
   }
+  auto used = static_cast<long long>(known.size());
+  if (used >= primes_needed) return true;
   prime_walk primes(gaussian);
   std::vector<std::uint64_t> ra, rb, rx, row(static_cast<std::size_t>(k));
   const auto b_at = [&](std::size_t e) {
     return b_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
   };
   const auto x_at = [&](std::size_t e) { return x[e]; };
-  for (long long used = 0; used < primes_needed;) {
+  while (used < primes_needed) {
     const residue_field field = primes.next();
+    if (std::find(known.begin(), known.end(), field.mod.modulus()) != known.end()) continue;
     const word_modulus& m = field.mod;
     bool agrees = true;
     bool usable = true;

@@ -129,7 +129,8 @@ inline bool rref_by_residues(const matrix& a, matrix& r, std::vector<long long>&
   const matrix leading = filled(rows, rank, [&](long long i, long long k) {
     return a.get_entry(i, p[static_cast<std::size_t>(k)]);
   });
-  if (!has_shape(leading, rows, rank) || !verify_solution(leading, &a, form, cols, gaussian)) {
+  if (!has_shape(leading, rows, rank) ||
+      !verify_solution(leading, &a, form, cols, gaussian, {best.prime, agreeing.prime})) {
     return false;
   }
   for (long long k = 0; k < rank; ++k) {

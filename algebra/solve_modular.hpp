@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "../fractions/fractions.hpp"
@@ -50,6 +51,11 @@ inline bool solve_modulo(const matrix& a, const matrix* b, const residue_field& 
   const long long width = n + k;
   std::vector<std::uint64_t> left;
   if (!residues_of(a, field, false, left)) return false;
+  if (b == nullptr) {
+    if (!invert_modulo(left, n, field.mod)) return false;
+    x = std::move(left);
+    return true;
+  }
   std::vector<std::uint64_t> right;
   if (b != nullptr && !residues_of(*b, field, false, right)) return false;
   std::vector<std::uint64_t> m(static_cast<std::size_t>(n * width), 0);
@@ -133,7 +139,9 @@ inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tri
     solution[e] = cnumber(re, im);
   }
   // The certificate: a x = b, exactly.
-  if (!verify_solution(a, b, solution, k, gaussian)) return modular_solve::no_pair;
+  if (!verify_solution(a, b, solution, k, gaussian, {first.prime, second.prime})) {
+    return modular_solve::no_pair;
+  }
   for (long long i = 0; i < n; ++i) {
     for (long long j = 0; j < k; ++j) {
       x.set_entry(i, j, solution[static_cast<std::size_t>(i * k + j)]);
