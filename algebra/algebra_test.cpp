@@ -15,20 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "../matrices/matrix_text.hpp"
+
 namespace {
 
-std::string text(const matrix& m) {
-  std::ostringstream out;
-  out << m;
-  return out.str();
-}
+using testing_support::text;
 
 // A matrix from its boxed layout.
 matrix parse(const std::string& layout) {
-  std::istringstream in(layout);
-  matrix m(0, 0);
-  in >> m;
-  EXPECT_FALSE(in.fail()) << layout;
+  bool read = false;
+  matrix m = testing_support::matrix_of(layout, read);
+  EXPECT_TRUE(read) << layout;
   return m;
 }
 

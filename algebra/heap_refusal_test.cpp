@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../matrices/matrix_text.hpp"
 #include "algebra.hpp"
 
 #if defined(__has_feature)
@@ -81,17 +82,11 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-std::string text(const matrix& m) {
-  std::ostringstream out;
-  out << m;
-  return out.str();
-}
+using testing_support::text;
 
 matrix parse(const std::string& layout) {
-  std::istringstream in(layout);
-  matrix m(0, 0);
-  in >> m;
-  return m;
+  bool read = false;
+  return testing_support::matrix_of(layout, read);
 }
 
 // What one run of an operation gave: the answer's text, or "" where it said

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "../fractions/compiles.hpp"
 #include "../fractions/throwing_buffer.hpp"
 
 namespace {
@@ -21,38 +22,12 @@ std::string text(const cnumber& z) {
   return out.str();
 }
 
-// Whether an expression compiles (and is not ambiguous), for the forms that
-// must and those that must not.
-template <class A, class B, class = void>
-struct can_add : std::false_type {};
-template <class A, class B>
-struct can_add<A, B, std::void_t<decltype(std::declval<A>() + std::declval<B>())>>
-    : std::true_type {};
-template <class A, class B, class = void>
-struct can_multiply : std::false_type {};
-template <class A, class B>
-struct can_multiply<A, B, std::void_t<decltype(std::declval<A>() * std::declval<B>())>>
-    : std::true_type {};
-template <class A, class B, class = void>
-struct can_compare : std::false_type {};
-template <class A, class B>
-struct can_compare<A, B, std::void_t<decltype(std::declval<A>() == std::declval<B>())>>
-    : std::true_type {};
-template <class B, class = void>
-struct can_subtract_assign : std::false_type {};
-template <class B>
-struct can_subtract_assign<B, std::void_t<decltype(std::declval<cnumber&>() -= std::declval<B>())>>
-    : std::true_type {};
-template <class B, class = void>
-struct can_divide_assign : std::false_type {};
-template <class B>
-struct can_divide_assign<B, std::void_t<decltype(std::declval<cnumber&>() /= std::declval<B>())>>
-    : std::true_type {};
-template <class B, class = void>
-struct can_add_assign : std::false_type {};
-template <class B>
-struct can_add_assign<B, std::void_t<decltype(std::declval<cnumber&>() += std::declval<B>())>>
-    : std::true_type {};
+using testing_support::can_add;
+using testing_support::can_add_assign;
+using testing_support::can_compare;
+using testing_support::can_divide_assign;
+using testing_support::can_multiply;
+using testing_support::can_subtract_assign;
 
 // A cnumber made by copy-initialization, as an assignment to an entry makes it.
 cnumber implicitly(cnumber z) { return z; }
@@ -113,9 +88,11 @@ TEST(CnumberConstruction, RegressionDefaultIsZeroAndRealValuesConvertImplicitly)
   static_assert(std::is_convertible_v<std::uint64_t, cnumber>);
   static_assert(std::is_assignable_v<cnumber&, fraction> && std::is_assignable_v<cnumber&, int>);
   static_assert(!std::is_convertible_v<double, cnumber> && !std::is_assignable_v<cnumber&, double>);
-  static_assert(can_subtract_assign<int>::value && can_divide_assign<int>::value);
-  static_assert(can_add_assign<fraction>::value && can_add_assign<std::uint64_t>::value);
-  static_assert(!can_add_assign<double>::value && !can_divide_assign<float>::value);
+  static_assert(can_subtract_assign<cnumber, int>::value && can_divide_assign<cnumber, int>::value);
+  static_assert(can_add_assign<cnumber, fraction>::value &&
+                can_add_assign<cnumber, std::uint64_t>::value);
+  static_assert(!can_add_assign<cnumber, double>::value &&
+                !can_divide_assign<cnumber, float>::value);
   static_assert(!can_multiply<cnumber, double>::value && !can_multiply<double, cnumber>::value);
   static_assert(!can_add<cnumber, double>::value);
   // What compiled before stays unambiguous beside the new conversions.

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "compiles.hpp"
 #include "fractions.hpp"
 
 namespace {
@@ -22,22 +23,9 @@ std::string text(const fraction& q) {
   return out.str();
 }
 
-// Whether a op b compiles, for the refusal of floating-point operands.
-template <class A, class B, class = void>
-struct can_multiply : std::false_type {};
-template <class A, class B>
-struct can_multiply<A, B, std::void_t<decltype(std::declval<A>() * std::declval<B>())>>
-    : std::true_type {};
-template <class A, class B, class = void>
-struct can_add : std::false_type {};
-template <class A, class B>
-struct can_add<A, B, std::void_t<decltype(std::declval<A>() + std::declval<B>())>>
-    : std::true_type {};
-template <class A, class B, class = void>
-struct can_add_assign : std::false_type {};
-template <class A, class B>
-struct can_add_assign<A, B, std::void_t<decltype(std::declval<A&>() += std::declval<B>())>>
-    : std::true_type {};
+using testing_support::can_add;
+using testing_support::can_add_assign;
+using testing_support::can_multiply;
 
 constexpr std::uint64_t two_63 = std::uint64_t{1} << 63;
 

@@ -12,13 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "matrix_text.hpp"
+
 namespace {
 
-std::string text(const matrix& m) {
-  std::ostringstream out;
-  out << m;
-  return out.str();
-}
+using testing_support::text;
 
 // Builds a matrix from rows of entries; every row has the same length.
 struct shape {
