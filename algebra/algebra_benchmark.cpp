@@ -443,10 +443,10 @@ int main(int argc, char** argv) {
   // ones is left out, as it still goes through the fraction-free elimination.
   const unsigned modular = time_inverse | time_solve | time_rank;
   add_suite<8>("unimodular-n16", 16, 0, false, false, family::unimodular, modular | time_det);
-  add_suite<9>("unimodular-n32", 32, 0, false, false, family::unimodular, modular);
-  add_suite<10>("unimodular-n64", 64, 0, false, false, family::unimodular, modular);
+  add_suite<9>("unimodular-n32", 32, 0, false, false, family::unimodular, modular | time_det);
+  add_suite<10>("unimodular-n64", 64, 0, false, false, family::unimodular, modular | time_det);
   add_suite<11>("unimodular-n100", 100, 0, false, false, family::unimodular, modular);
-  add_suite<12>("tridiagonal-n64", 64, 0, false, false, family::tridiagonal, modular);
+  add_suite<12>("tridiagonal-n64", 64, 0, false, false, family::tridiagonal, modular | time_det);
   add_suite<13>("tridiagonal-n128", 128, 0, false, false, family::tridiagonal, modular);
   add_suite<14>("tridiagonal-n256", 256, 0, false, false, family::tridiagonal, modular);
   add_suite<15>("deficient-n32", 32, 0, false, false, family::deficient, time_rank);
