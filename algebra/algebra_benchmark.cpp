@@ -137,9 +137,16 @@ enum kernels : unsigned {
   time_all = 31
 };
 
+// The kernels whose calls may find no 64-bit answer, and so are timed apart.
+enum split_kernel { split_det, split_inverse, split_solve };
+
 struct suite {
   std::string name;
   unsigned timed;
+  // For each split kernel, the matrices on which our call answers (the
+  // value, or singular, inconsistent) and those on which it finds no 64-bit
+  // answer (1/0, too_large): [kernel][answers].
+  std::vector<std::size_t> picked[3][2];
   source src;
   std::vector<matrix> ours;
   std::vector<matrix> rights;
@@ -300,19 +307,26 @@ const suite& the() {
   return suites()[S];
 }
 
-template <int S>
+template <int S, bool Answers>
 void det_ours() {
-  for (const matrix& m : the<S>().ours) benchmark::DoNotOptimize(determinant(m));
+  const suite& s = the<S>();
+  for (const std::size_t k : s.picked[split_det][Answers]) {
+    benchmark::DoNotOptimize(determinant(s.ours[k]));
+  }
 }
-template <int S>
+template <int S, bool Answers>
 void inverse_ours() {
-  for (const matrix& m : the<S>().ours) benchmark::DoNotOptimize(inverse(m));
+  const suite& s = the<S>();
+  for (const std::size_t k : s.picked[split_inverse][Answers]) {
+    benchmark::DoNotOptimize(inverse(s.ours[k]));
+  }
 }
-template <int S>
+template <int S, bool Answers>
 void solve_ours() {
   const suite& s = the<S>();
-  for (std::size_t k = 0; k < s.src.count; ++k)
+  for (const std::size_t k : s.picked[split_solve][Answers]) {
     benchmark::DoNotOptimize(solve(s.ours[k], s.rights[k]));
+  }
 }
 template <int S>
 void rank_ours() {
@@ -327,32 +341,35 @@ void product_ours() {
 }
 
 #ifdef EXACT_LINALG_HAVE_FLINT
-template <int S>
+template <int S, bool Answers>
 void det_flint() {
   const suite& s = the<S>();
   if (s.src.rational) {
     static fmpq_t d;
-    for (const auto& q : s.qs) fmpq_mat_det(d, &q);
+    for (const std::size_t k : s.picked[split_det][Answers]) fmpq_mat_det(d, &s.qs[k]);
   } else {
     static fmpz_t d;
-    for (const auto& z : s.zs) fmpz_mat_det(d, &z);
+    for (const std::size_t k : s.picked[split_det][Answers]) fmpz_mat_det(d, &s.zs[k]);
   }
 }
-template <int S>
+template <int S, bool Answers>
 void inverse_flint() {
   const suite& s = the<S>();
   fmpq_mat_t inv;
   fmpq_mat_init(inv, s.src.n, s.src.n);
-  for (const auto& q : s.qs) benchmark::DoNotOptimize(fmpq_mat_inv(inv, &q));
+  for (const std::size_t k : s.picked[split_inverse][Answers]) {
+    benchmark::DoNotOptimize(fmpq_mat_inv(inv, &s.qs[k]));
+  }
   fmpq_mat_clear(inv);
 }
-template <int S>
+template <int S, bool Answers>
 void solve_flint() {
   const suite& s = the<S>();
   fmpq_mat_t x;
   fmpq_mat_init(x, s.src.n, 1);
-  for (std::size_t k = 0; k < s.src.count; ++k)
+  for (const std::size_t k : s.picked[split_solve][Answers]) {
     benchmark::DoNotOptimize(fmpq_mat_solve(x, &s.qs[k], &s.qrights[k]));
+  }
   fmpq_mat_clear(x);
 }
 template <int S>
@@ -407,18 +424,47 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
     cross_check(s);
   }
 #endif
+  // Which calls answer: ours are certified, and cross-checked above.
+  for (std::size_t k = 0; k < s.src.count; ++k) {
+    if (timed & time_det) s.picked[split_det][determinant(s.ours[k]).has_value()].push_back(k);
+    if (timed & time_inverse) {
+      s.picked[split_inverse][inverse(s.ours[k]).status != outcome::too_large].push_back(k);
+    }
+    if (timed & time_solve) {
+      s.picked[split_solve][solve(s.ours[k], s.rights[k]).status != outcome::too_large].push_back(
+          k);
+    }
+  }
   const auto items = static_cast<long long>(s.src.count);
+  const std::size_t counts[3][2] = {
+      {s.picked[split_det][0].size(), s.picked[split_det][1].size()},
+      {s.picked[split_inverse][0].size(), s.picked[split_inverse][1].size()},
+      {s.picked[split_solve][0].size(), s.picked[split_solve][1].size()}};
   suites().push_back(std::move(s));
-  if (timed & time_det) bench::add("det/ours/" + name, det_ours<S>, items);
-  if (timed & time_inverse) bench::add("inverse/ours/" + name, inverse_ours<S>, items);
-  if (timed & time_solve) bench::add("solve/ours/" + name, solve_ours<S>, items);
+  // A split kernel's rows: "kernel/lib/name" over the calls that answer,
+  // "kernel/lib/name-no-answer" over the others, each where there are any.
+  const auto add_split = [&](unsigned kernel, split_kernel which, const std::string& what,
+                             void (*answers)(), void (*none)()) {
+    if (!(timed & kernel)) return;
+    if (counts[which][1] != 0) {
+      bench::add(what + name, answers, static_cast<long long>(counts[which][1]));
+    }
+    if (counts[which][0] != 0) {
+      bench::add(what + name + "-no-answer", none, static_cast<long long>(counts[which][0]));
+    }
+  };
+  add_split(time_det, split_det, "det/ours/", det_ours<S, true>, det_ours<S, false>);
+  add_split(time_inverse, split_inverse, "inverse/ours/", inverse_ours<S, true>,
+            inverse_ours<S, false>);
+  add_split(time_solve, split_solve, "solve/ours/", solve_ours<S, true>, solve_ours<S, false>);
   if (!rational && (timed & time_rank)) bench::add("rank/ours/" + name, rank_ours<S>, items);
   if (timed & time_product) bench::add("product/ours/" + name, product_ours<S>, items);
 #ifdef EXACT_LINALG_HAVE_FLINT
   if (gaussian) return;
-  if (timed & time_det) bench::add("det/flint/" + name, det_flint<S>, items);
-  if (timed & time_inverse) bench::add("inverse/flint/" + name, inverse_flint<S>, items);
-  if (timed & time_solve) bench::add("solve/flint/" + name, solve_flint<S>, items);
+  add_split(time_det, split_det, "det/flint/", det_flint<S, true>, det_flint<S, false>);
+  add_split(time_inverse, split_inverse, "inverse/flint/", inverse_flint<S, true>,
+            inverse_flint<S, false>);
+  add_split(time_solve, split_solve, "solve/flint/", solve_flint<S, true>, solve_flint<S, false>);
   if (!rational && (timed & time_rank)) bench::add("rank/flint/" + name, rank_flint<S>, items);
   if (timed & time_product) {
     bench::add("product/flint/" + name, product_flint<S>, items);
