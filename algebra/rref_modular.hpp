@@ -212,10 +212,11 @@ inline matrix_result nullspace_any(const matrix& a) {
       });
 }
 
-// x with a x = b for any shape: whether there is one from the ranks of a
-// and [a | b] (certified, modulo word primes), and the one in which every
-// free variable is 0 from the reduced form of [a | b], whose pivots then
-// all lie in a's columns: row t with its pivot in column c gives x's row c.
+// x with a x = b for any shape, from the reduced form of [a | b] modulo
+// word primes, checked: a pivot in b's columns means there is no solution;
+// otherwise row t, with its pivot in column c, gives x's row c (every free
+// variable 0). Where the form is undecided, the certified ranks of a and
+// [a | b] still tell a system with no solution.
 inline matrix_result solve_any(const matrix& a, const matrix& b) {
   const long long rows = a.get_num_rows();
   const long long n = a.get_num_cols();
@@ -235,8 +236,6 @@ inline matrix_result solve_any(const matrix& a, const matrix& b) {
       return j < n ? a.get_entry(i, j) : b.get_entry(i, j - n);
     });
     if (!has_shape(joined, rows, width)) return matrix_result{outcome::too_large, matrix(0, 0)};
-    const long long rank_a = rank_modular(a);
-    if (rank_modular(joined) > rank_a) return matrix_result{outcome::inconsistent, matrix(0, 0)};
     matrix r(rows, width);
     matrix x(n, k);
     if (!has_shape(r, rows, width) || !has_shape(x, n, k)) {
@@ -244,12 +243,22 @@ inline matrix_result solve_any(const matrix& a, const matrix& b) {
     }
     std::vector<long long> pivots;
     if (rref_by_residues(joined, r, pivots)) {
+      // The form of [a | b] holds a's: its pivots before column n are a's
+      // rank, and one past it means rank [a | b] > rank a.
+      if (!pivots.empty() && pivots.back() >= n) {
+        return matrix_result{outcome::inconsistent, matrix(0, 0)};
+      }
       for (std::size_t t = 0; t < pivots.size(); ++t) {
         for (long long j = 0; j < k; ++j) {
           x.set_entry(pivots[t], j, r.get_entry(static_cast<long long>(t), n + j));
         }
       }
-      return matrix_result{rank_a == n ? outcome::exact : outcome::not_unique, std::move(x)};
+      const bool unique = static_cast<long long>(pivots.size()) == n;
+      return matrix_result{unique ? outcome::exact : outcome::not_unique, std::move(x)};
+    }
+    // The form undecided: the ranks still prove a system without solutions.
+    if (rank_modular(joined) > rank_modular(a)) {
+      return matrix_result{outcome::inconsistent, matrix(0, 0)};
     }
   } catch (...) {
     return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
