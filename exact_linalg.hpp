@@ -19,9 +19,12 @@ namespace exact_linalg {
 
 using ::cnumber;
 using ::fraction;
+using ::lu_result;
 using ::matrix;
 using ::matrix_result;
 using ::outcome;
+using ::rref_result;
+using ::solution_set;
 using ::vector;
 
 using ::abs;
@@ -38,17 +41,30 @@ using ::real;
 
 using ::dot;
 
+using ::adjugate;
+using ::column_space;
 using ::conjugate_transpose;
 using ::copy_of;
 using ::determinant;
+using ::general_solution;
+using ::hadamard;
+using ::hstack;
 using ::identity;
 using ::inverse;
+using ::kronecker;
+using ::left_nullspace;
+using ::lu;
 using ::nullspace;
+using ::power;
 using ::rank;
+using ::row_space;
 using ::rref;
+using ::rref_with_pivots;
 using ::solve;
+using ::submatrix;
 using ::trace;
 using ::transpose;
+using ::vstack;
 
 }  // namespace exact_linalg
 

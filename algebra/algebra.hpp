@@ -1,6 +1,8 @@
-// Exact linear algebra over the Gaussian rationals: products, transposes,
-// trace, determinant, rank, reduced row echelon form, inverse, solving and
-// nullspace of matrices of cnumbers.
+// Exact linear algebra over the Gaussian rationals: building matrices from
+// blocks, products, transposes, trace, determinant, rank, reduced row
+// echelon form and its pivots, the four subspaces, inverse, solving and
+// every solution, LU factorization, adjugate and powers of matrices of
+// cnumbers.
 //
 // Every entry of a result is exact whenever it has a 64-bit pair, never
 // lost to an intermediate that overflowed: small matrices go through
@@ -18,8 +20,10 @@
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
 #include "determinant_modular.hpp"
+#include "exact_images.hpp"
 #include "fraction_free.hpp"
 #include "integer_image.hpp"
+#include "lu.hpp"
 #include "outcome.hpp"
 #include "product.hpp"
 #include "rank_modular.hpp"
@@ -49,6 +53,77 @@ inline matrix conjugate_transpose(const matrix& a) {
   return exact_linalg::detail::filled(
       a.get_num_cols(), a.get_num_rows(),
       [&](long long i, long long j) { return a.get_entry(j, i).conjugate(); });
+}
+
+// The rows x cols block of a whose first entry is a's (first_row,
+// first_col); 0 x 0 where the block leaves a.
+inline matrix submatrix(const matrix& a, long long first_row, long long first_col, long long rows,
+                        long long cols) {
+  long long row_end = 0;
+  long long col_end = 0;
+  if (first_row < 0 || first_col < 0 || rows < 0 || cols < 0 ||
+      __builtin_add_overflow(first_row, rows, &row_end) ||
+      __builtin_add_overflow(first_col, cols, &col_end) || row_end > a.get_num_rows() ||
+      col_end > a.get_num_cols()) {
+    return matrix(0, 0);
+  }
+  return exact_linalg::detail::filled(rows, cols, [&](long long i, long long j) {
+    return a.get_entry(first_row + i, first_col + j);
+  });
+}
+
+// [a | b]: a's columns, then b's; 0 x 0 unless the row counts agree.
+inline matrix hstack(const matrix& a, const matrix& b) {
+  const long long n = a.get_num_cols();
+  long long cols = 0;
+  if (a.get_num_rows() != b.get_num_rows() ||
+      __builtin_add_overflow(n, b.get_num_cols(), &cols)) {
+    return matrix(0, 0);
+  }
+  return exact_linalg::detail::filled(a.get_num_rows(), cols, [&](long long i, long long j) {
+    return j < n ? a.get_entry(i, j) : b.get_entry(i, j - n);
+  });
+}
+
+// a's rows, then b's; 0 x 0 unless the column counts agree.
+inline matrix vstack(const matrix& a, const matrix& b) {
+  const long long n = a.get_num_rows();
+  long long rows = 0;
+  if (a.get_num_cols() != b.get_num_cols() ||
+      __builtin_add_overflow(n, b.get_num_rows(), &rows)) {
+    return matrix(0, 0);
+  }
+  return exact_linalg::detail::filled(rows, a.get_num_cols(), [&](long long i, long long j) {
+    return i < n ? a.get_entry(i, j) : b.get_entry(i - n, j);
+  });
+}
+
+// The Kronecker product: block (i, j) is a_ij b. An entry with no 64-bit
+// pair in a part has 1/0 there; 0 x 0 where the shape has no size.
+inline matrix kronecker(const matrix& a, const matrix& b) {
+  const long long br = b.get_num_rows();
+  const long long bc = b.get_num_cols();
+  long long rows = 0;
+  long long cols = 0;
+  std::size_t cells = 0;
+  if (__builtin_mul_overflow(a.get_num_rows(), br, &rows) ||
+      __builtin_mul_overflow(a.get_num_cols(), bc, &cols) ||
+      !exact_linalg::detail::checked_size(rows, cols, cells)) {
+    return matrix(0, 0);
+  }
+  return exact_linalg::detail::filled(rows, cols, [&](long long i, long long j) {
+    return a.get_entry(i / br, j / bc) * b.get_entry(i % br, j % bc);
+  });
+}
+
+// The entrywise product; 0 x 0 unless the shapes are equal.
+inline matrix hadamard(const matrix& a, const matrix& b) {
+  if (a.get_num_rows() != b.get_num_rows() || a.get_num_cols() != b.get_num_cols()) {
+    return matrix(0, 0);
+  }
+  return exact_linalg::detail::filled(
+      a.get_num_rows(), a.get_num_cols(),
+      [&](long long i, long long j) { return a.get_entry(i, j) * b.get_entry(i, j); });
 }
 
 // Entrywise; 0 x 0 unless the shapes are equal.
@@ -168,6 +243,65 @@ inline long long rank(const matrix& a) {
 // checked exactly.
 inline matrix_result rref(const matrix& a) { return exact_linalg::detail::rref_any(a); }
 
+// The reduced row echelon form, as rref gives it, and for each nonzero row
+// in order the column of its pivot (empty unless status is exact).
+inline rref_result rref_with_pivots(const matrix& a) {
+  matrix_result r = rref(a);
+  if (r.status != outcome::exact) return rref_result{r.status, matrix(0, 0), {}};
+  try {
+    std::vector<long long> pivots;
+    long long col = 0;
+    for (long long i = 0; i < r.value.get_num_rows(); ++i) {
+      while (col < r.value.get_num_cols() && r.value.get_entry(i, col) == 0) ++col;
+      if (col == r.value.get_num_cols()) break;  // the zero rows
+      pivots.push_back(col);
+    }
+    return rref_result{outcome::exact, std::move(r.value), std::move(pivots)};
+  } catch (...) {
+    return rref_result{outcome::too_large, matrix(0, 0), {}};  // no memory for the pivots
+  }
+}
+
+// A basis of the column space: the pivot columns of a itself (rows x
+// rank), in order. The entries are a's, so only a 1/0 entry or work past
+// the heap (too_large) keeps it from being exact.
+inline matrix_result column_space(const matrix& a) {
+  namespace detail = exact_linalg::detail;
+  const auto columns = [&a](const std::vector<long long>& pivots) {
+    const auto rank = static_cast<long long>(pivots.size());
+    matrix basis = detail::filled(a.get_num_rows(), rank, [&](long long i, long long k) {
+      return a.get_entry(i, pivots[static_cast<std::size_t>(k)]);
+    });
+    if (!detail::has_shape(basis, a.get_num_rows(), rank)) {
+      return matrix_result{outcome::too_large, matrix(0, 0)};
+    }
+    return matrix_result{outcome::exact, std::move(basis)};
+  };
+  return detail::from_reduced_form(
+      a,
+      [&] {
+        std::vector<long long> pivots;
+        if (!detail::pivot_columns_fraction_free(a, pivots)) {
+          return matrix_result{outcome::too_large, matrix(0, 0)};
+        }
+        return columns(pivots);
+      },
+      [&](matrix, const std::vector<long long>& pivots) { return columns(pivots); });
+}
+
+// A basis of the row space: the nonzero rows of the reduced row echelon
+// form (rank x cols).
+inline matrix_result row_space(const matrix& a) {
+  rref_result r = rref_with_pivots(a);
+  if (r.status != outcome::exact) return matrix_result{r.status, matrix(0, 0)};
+  const auto rank = static_cast<long long>(r.pivots.size());
+  matrix basis = submatrix(r.value, 0, 0, rank, a.get_num_cols());
+  if (!exact_linalg::detail::has_shape(basis, rank, a.get_num_cols())) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};
+  }
+  return matrix_result{outcome::exact, std::move(basis)};
+}
+
 // exact with the inverse; shape_mismatch for a matrix that is not square,
 // singular, or too_large where an entry of the inverse has no 64-bit pair.
 // Small matrices by fraction-free elimination, the rest modulo two word
@@ -198,5 +332,105 @@ inline matrix_result solve(const matrix& a, const matrix& b) {
 // variables 0; k = cols - rank (cols x 0 when the columns are independent).
 // From the reduced row echelon form, found as rref finds it.
 inline matrix_result nullspace(const matrix& a) { return exact_linalg::detail::nullspace_any(a); }
+
+// A basis of { y : transpose(y) a = 0 } as columns (rows x (rows - rank)):
+// the nullspace basis of transpose(a).
+inline matrix_result left_nullspace(const matrix& a) {
+  const matrix t = transpose(a);
+  if (!exact_linalg::detail::has_shape(t, a.get_num_cols(), a.get_num_rows())) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};
+  }
+  return nullspace(t);
+}
+
+// Every solution of a x = b: particular, the solution solve gives (every
+// free variable 0, one column for each of b's), and directions, the
+// nullspace basis of a, with the statuses of solve; too_large where the
+// basis has an entry with no 64-bit pair. Both are 0 x 0 where there is no
+// solution; directions has no columns where the solution is unique.
+inline solution_set general_solution(const matrix& a, const matrix& b) {
+  matrix_result x = solve(a, b);
+  if (x.status != outcome::exact && x.status != outcome::not_unique) {
+    return solution_set{x.status, matrix(0, 0), matrix(0, 0)};
+  }
+  matrix_result d = nullspace(a);
+  if (d.status != outcome::exact) return solution_set{d.status, matrix(0, 0), matrix(0, 0)};
+  return solution_set{x.status, std::move(x.value), std::move(d.value)};
+}
+
+// p a == l u as elimination by hand finds it (the first nonzero entry of a
+// column, at or below the current row, as the pivot), for any shape and
+// rank; too_large where an entry of l or u has no 64-bit pair, or a has a
+// 1/0 entry. Checked exactly.
+inline lu_result lu(const matrix& a) { return exact_linalg::detail::lu_any(a); }
+
+// adj with a adj == determinant(a) identity(n), singular matrices included
+// (the transposed cofactors; identity(1) for 1 x 1, 0 x 0 for 0 x 0);
+// shape_mismatch for a matrix that is not square, too_large where an entry
+// has no 64-bit pair or a has a 1/0 entry. From the adjugates modulo word
+// primes, certified by Hadamard's bound.
+inline matrix_result adjugate(const matrix& a) {
+  namespace detail = exact_linalg::detail;
+  const long long n = a.get_num_rows();
+  if (n != a.get_num_cols()) return matrix_result{outcome::shape_mismatch, matrix(0, 0)};
+  if (n == 0) return matrix_result{outcome::exact, matrix(0, 0)};
+  if (!detail::all_finite(a)) return matrix_result{outcome::too_large, matrix(0, 0)};
+  try {
+    return detail::adjugate_by_images(a);
+  } catch (...) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
+  }
+}
+
+// a^k for any whole k: identity(n) for k = 0, a power of the inverse for
+// k < 0 (singular where there is none); shape_mismatch for a matrix that is
+// not square, too_large where an entry has no 64-bit pair or a has a 1/0
+// entry. Exact whenever the answer fits, whatever the powers on the way:
+// by squaring while every power has 64-bit pairs, else from the powers
+// modulo word primes, certified by a bound on the entries of a^k (k bits
+// and more: a |k| past what 4096 primes prove gives too_large there).
+inline matrix_result power(const matrix& a, long long k) {
+  namespace detail = exact_linalg::detail;
+  const long long n = a.get_num_rows();
+  if (n != a.get_num_cols()) return matrix_result{outcome::shape_mismatch, matrix(0, 0)};
+  if (!detail::all_finite(a)) return matrix_result{outcome::too_large, matrix(0, 0)};
+  if (k == 0 || n == 0) {
+    matrix unit = identity(n);
+    if (!detail::has_shape(unit, n, n)) return matrix_result{outcome::too_large, matrix(0, 0)};
+    return matrix_result{outcome::exact, std::move(unit)};
+  }
+  // |k| without overflow, LLONG_MIN included.
+  unsigned long long e = k > 0 ? static_cast<unsigned long long>(k)
+                               : 0ULL - static_cast<unsigned long long>(k);
+  matrix base(0, 0);
+  if (k > 0) {
+    base = copy_of(a);
+  } else {
+    matrix_result inv = inverse(a);
+    if (inv.status == outcome::singular) return matrix_result{outcome::singular, matrix(0, 0)};
+    if (inv.status == outcome::exact) base = std::move(inv.value);
+  }
+  try {
+    // By squaring, while every power and product has 64-bit pairs.
+    if (detail::has_shape(base, n, n)) {
+      matrix result = identity(n);
+      bool fits = detail::has_shape(result, n, n);
+      for (; fits; e >>= 1) {
+        if ((e & 1) != 0) {
+          result = result * base;
+          fits = detail::has_shape(result, n, n) && detail::all_finite(result);
+        }
+        if (e == 1 || !fits) break;
+        base = base * base;
+        fits = detail::has_shape(base, n, n) && detail::all_finite(base);
+      }
+      if (fits) return matrix_result{outcome::exact, std::move(result)};
+      e = k > 0 ? static_cast<unsigned long long>(k) : 0ULL - static_cast<unsigned long long>(k);
+    }
+    return detail::power_by_images(a, e, k < 0);
+  } catch (...) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
+  }
+}
 
 #endif  // EXACT_LINALG_ALGEBRA_ALGEBRA_HPP

@@ -63,6 +63,16 @@ inline long long rank_fraction_free(const matrix& a) {
   return with_elimination<long long>(a, nullptr, a.get_num_cols(), false, finish, -1LL);
 }
 
+// The pivot columns of the row echelon form into pivots; false where the
+// work outgrows its widths.
+inline bool pivot_columns_fraction_free(const matrix& a, std::vector<long long>& pivots) {
+  const auto finish = [&pivots](auto, auto, const auto&, const auto&, const auto& out) {
+    pivots = out.pivot_cols;
+    return true;
+  };
+  return with_elimination<bool>(a, nullptr, a.get_num_cols(), false, finish, false);
+}
+
 // The reduced row echelon form: the eliminated rows over the last pivot.
 inline matrix_result rref_fraction_free(const matrix& a) {
   const auto finish = [&a](auto ring, auto element, const auto& image, const auto& m,

@@ -1,8 +1,9 @@
-// How a computation of the algebra ended, and a matrix answer with it.
+// How a computation of the algebra ended, and the answers that carry it.
 #ifndef EXACT_LINALG_ALGEBRA_OUTCOME_HPP
 #define EXACT_LINALG_ALGEBRA_OUTCOME_HPP
 
 #include <ostream>
+#include <vector>
 
 #include "../matrices/matrix.hpp"
 
@@ -36,6 +37,32 @@ inline std::ostream& operator<<(std::ostream& os, outcome status) {
 struct matrix_result {
   outcome status;
   matrix value;
+};
+
+// The reduced row echelon form and, for each of its nonzero rows in
+// order, the column of its pivot.
+struct rref_result {
+  outcome status;
+  matrix value;
+  std::vector<long long> pivots;
+};
+
+// Every solution of a x = b is particular + directions t, for any column t
+// of free parameters (one column of t for each column of b).
+struct solution_set {
+  outcome status;
+  matrix particular;
+  matrix directions;
+};
+
+// p a == l u: p a permutation matrix (rows x rows), l unit lower triangular
+// (rows x rows), u in row echelon form (rows x cols); all 0 x 0 unless
+// status is exact.
+struct lu_result {
+  outcome status;
+  matrix p;
+  matrix l;
+  matrix u;
 };
 
 #endif  // EXACT_LINALG_ALGEBRA_OUTCOME_HPP

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <istream>
 #include <new>
 #include <ostream>
@@ -49,6 +50,27 @@ class matrix {
         release();  // a row the heap refused: none at all rather than a part
         return;
       }
+    }
+  }
+  // The rows as written, {{1, 2}, {fraction(1, 2), cnumber(0, 1)}}: whole
+  // numbers, fractions and cnumbers as entries, each row a list of the
+  // same length. Rows of different lengths give 0 x 0, and so does {};
+  // {{}} is 1 x 0. matrix(2, 3) keeps meaning 2 x 3 zeros.
+  matrix(std::initializer_list<std::initializer_list<cnumber>> written)
+      : matrix(static_cast<long long>(written.size()),
+               written.size() == 0 ? 0 : static_cast<long long>(written.begin()->size())) {
+    if (num_rows != static_cast<long long>(written.size())) return;  // the heap refused
+    for (const std::initializer_list<cnumber>& row : written) {
+      if (static_cast<long long>(row.size()) != num_cols) {
+        release();
+        return;
+      }
+    }
+    long long index = 0;
+    for (const std::initializer_list<cnumber>& row : written) {
+      long long col = 0;
+      for (const cnumber& z : row) rows[index][col++] = z;
+      ++index;
     }
   }
   matrix(const matrix&) = delete;

@@ -1,0 +1,373 @@
+// Answers that are polynomials in the entries (the adjugate, a power, the
+// power of an inverse), rebuilt from their images modulo word primes.
+//
+// Each of these commutes with the map to a prime field: the image of the
+// adjugate is the adjugate of the image, and so on, so every usable prime
+// gives the true answer's residues, not a guess at them. Two primes (their
+// product above 2^127) rebuild any fraction whose terms fit 64 bits, and
+// that fraction only: where the rebuilding fails the answer has an entry
+// with no 64-bit pair. A candidate that does rebuild is the answer where
+// the answer fits; the primes past a bound on the whole numbers it stands
+// for prove that it is.
+#ifndef EXACT_LINALG_ALGEBRA_EXACT_IMAGES_HPP
+#define EXACT_LINALG_ALGEBRA_EXACT_IMAGES_HPP
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../fractions/modular.hpp"
+#include "../matrices/matrix.hpp"
+#include "integer_image.hpp"
+#include "modular_elimination.hpp"
+#include "outcome.hpp"
+#include "rank_modular.hpp"
+
+namespace exact_linalg::detail {
+
+// out = a b for n x n forms, row-major; a row of a skips its zeros.
+inline void multiply_modulo(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b,
+                            long long n, const word_modulus& p, std::vector<std::uint64_t>& out) {
+  out.assign(static_cast<std::size_t>(n * n), 0);
+  for (long long i = 0; i < n; ++i) {
+    std::uint64_t* const target = out.data() + i * n;
+    for (long long t = 0; t < n; ++t) {
+      const std::uint64_t factor = a[static_cast<std::size_t>(i * n + t)];
+      if (factor == 0) continue;
+      const std::uint64_t* const row = b.data() + t * n;
+      for (long long j = 0; j < n; ++j) target[j] = p.add(target[j], p.multiply(factor, row[j]));
+    }
+  }
+}
+
+// m^e for the n x n forms in m, in place, by repeated squaring.
+inline void power_modulo(std::vector<std::uint64_t>& m, long long n, unsigned long long e,
+                         const word_modulus& p) {
+  std::vector<std::uint64_t> result(static_cast<std::size_t>(n * n), 0);
+  for (long long i = 0; i < n; ++i) result[static_cast<std::size_t>(i * n + i)] = p.one();
+  std::vector<std::uint64_t> scratch;
+  for (; e != 0; e >>= 1) {
+    if ((e & 1) != 0) {
+      multiply_modulo(result, m, n, p, scratch);
+      result.swap(scratch);
+    }
+    if (e > 1) {
+      multiply_modulo(m, m, n, p, scratch);
+      m.swap(scratch);
+    }
+  }
+  m.swap(result);
+}
+
+// The determinant of the n x n forms in m (consumed).
+inline std::uint64_t determinant_modulo(std::vector<std::uint64_t>& m, long long n,
+                                        const word_modulus& p) {
+  std::vector<long long> pivots;
+  std::uint64_t det = p.one();
+  return eliminate_modulo_columns(m, n, n, n, p, false, pivots, &det) == n ? det : 0;
+}
+
+// A basis vector of the kernel of the n x n forms in m (its transpose, with
+// transposed), for a matrix of rank n - 1 there: 1 at the free column f,
+// minus column f of the reduced form at the pivots.
+inline std::vector<std::uint64_t> kernel_vector_modulo(const std::vector<std::uint64_t>& m,
+                                                       long long n, bool transposed,
+                                                       const word_modulus& p, long long& f) {
+  std::vector<std::uint64_t> r(m.size());
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < n; ++j) {
+      r[static_cast<std::size_t>(i * n + j)] =
+          m[static_cast<std::size_t>(transposed ? j * n + i : i * n + j)];
+    }
+  }
+  std::vector<long long> pivots;
+  eliminate_modulo(r, n, n, p, true, pivots);
+  f = n - 1;
+  for (long long k = 0; k < n - 1; ++k) {
+    if (pivots[static_cast<std::size_t>(k)] != k) {
+      f = k;
+      break;
+    }
+  }
+  std::vector<std::uint64_t> x(static_cast<std::size_t>(n), 0);
+  x[static_cast<std::size_t>(f)] = p.one();
+  for (long long k = 0; k < n - 1; ++k) {
+    x[static_cast<std::size_t>(pivots[static_cast<std::size_t>(k)])] =
+        p.subtract(0, r[static_cast<std::size_t>(k * n + f)]);
+  }
+  return x;
+}
+
+// The adjugate of the n x n forms in m, in place: det m^(-1) at full rank;
+// 0 at rank n - 2 or less; at rank n - 1, c x y^T for x spanning the
+// kernel of m and y that of its transpose, c being the cofactor where both
+// are 1.
+inline void adjugate_modulo(std::vector<std::uint64_t>& m, long long n, const word_modulus& p) {
+  std::vector<std::uint64_t> work = m;
+  std::vector<long long> pivots;
+  std::uint64_t det = p.one();
+  const long long r = eliminate_modulo_columns(work, n, n, n, p, false, pivots, &det);
+  if (r == n) {
+    invert_modulo(m, n, p);
+    for (std::uint64_t& v : m) v = p.multiply(v, det);
+    return;
+  }
+  if (r < n - 1) {
+    std::fill(m.begin(), m.end(), 0);
+    return;
+  }
+  long long f = 0;
+  long long g = 0;
+  const std::vector<std::uint64_t> x = kernel_vector_modulo(m, n, false, p, f);
+  const std::vector<std::uint64_t> y = kernel_vector_modulo(m, n, true, p, g);
+  // adj[f][g] is the cofactor of entry (g, f): the minor without row g and
+  // column f, signed by (-1)^(f + g).
+  std::vector<std::uint64_t> minor;
+  minor.reserve(static_cast<std::size_t>((n - 1) * (n - 1)));
+  for (long long i = 0; i < n; ++i) {
+    if (i == g) continue;
+    for (long long j = 0; j < n; ++j) {
+      if (j != f) minor.push_back(m[static_cast<std::size_t>(i * n + j)]);
+    }
+  }
+  std::uint64_t c = determinant_modulo(minor, n - 1, p);
+  if ((f + g) % 2 != 0) c = p.subtract(0, c);
+  for (long long i = 0; i < n; ++i) {
+    const std::uint64_t left = p.multiply(c, x[static_cast<std::size_t>(i)]);
+    for (long long j = 0; j < n; ++j) {
+      m[static_cast<std::size_t>(i * n + j)] = p.multiply(left, y[static_cast<std::size_t>(j)]);
+    }
+  }
+}
+
+// log2 of the terms of z cleared to a whole (Gaussian) number over one
+// denominator, from above: the denominator's and the numerator's.
+struct cleared_bits {
+  double den;
+  double num;
+};
+inline cleared_bits cleared_bits_of(const cnumber& z) {
+  lcm_bits den;
+  den.add(fraction_parts::den(z.get_r()));
+  den.add(fraction_parts::den(z.get_i()));
+  return {den.bits(), den.bits() + log2_above(magnitude_of(z))};
+}
+
+// At most this many primes go into proving one answer; past them the work
+// counts as more than the heap and the clock have room for.
+constexpr long long image_prime_budget = 4096;
+
+// The answer of `count` entries (its parts' residues are image(field, out),
+// the forms of the entries with i sent to field's root; false where the
+// prime is unusable) into answer, certified by primes whose product passes
+// 2^bits_needed(candidate): exact, or too_large where an entry has no
+// 64-bit pair or the proof would take more than the budget. Throws only
+// bad_alloc.
+template <class Image, class Bound>
+outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image,
+                            const Bound& bits_needed, std::vector<cnumber>& answer) {
+  prime_walk primes(gaussian);
+  // The two images of each prime for Gaussian answers: i sent to s and -s.
+  const auto images = [&](const residue_field& field, std::vector<std::uint64_t>& first,
+                          std::vector<std::uint64_t>& second) {
+    if (!image(field, first)) return false;
+    if (!gaussian) return true;
+    const word_modulus& m = field.mod;
+    return image(residue_field{m, m.subtract(0, field.root_of_minus_one)}, second);
+  };
+  // The residues of the real and imaginary parts of each entry.
+  const auto parts = [&](const word_modulus& m, const std::vector<std::uint64_t>& first,
+                         const std::vector<std::uint64_t>& second, std::uint64_t root,
+                         std::vector<std::uint64_t>& re, std::vector<std::uint64_t>& im) {
+    re.resize(count);
+    im.assign(count, 0);
+    if (!gaussian) {
+      for (std::size_t k = 0; k < count; ++k) re[k] = m.leave(first[k]);
+      return;
+    }
+    const std::uint64_t half = m.inverse(m.add(m.one(), m.one()));
+    const std::uint64_t half_over_root = m.multiply(half, m.inverse(root));
+    for (std::size_t k = 0; k < count; ++k) {
+      re[k] = m.leave(m.multiply(m.add(first[k], second[k]), half));
+      im[k] = m.leave(m.multiply(m.subtract(first[k], second[k]), half_over_root));
+    }
+  };
+  std::vector<std::uint64_t> first, second;
+  std::vector<std::uint64_t> re[2], im[2];
+  std::uint64_t used[2] = {0, 0};
+  int found = 0;
+  for (int tried = 0; found < 2; ++tried) {
+    if (tried == 64) return outcome::too_large;  // no usable primes: not seen in practice
+    const residue_field field = primes.next();
+    if (!images(field, first, second)) continue;
+    parts(field.mod, first, second, field.root_of_minus_one, re[found], im[found]);
+    used[found++] = field.mod.modulus();
+  }
+  part_rebuilder rebuilder(used[0], used[1]);
+  answer.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    fraction r;
+    fraction i;
+    if (!rebuilder.rebuild(re[0][k], re[1][k], r) || !rebuilder.rebuild(im[0][k], im[1][k], i)) {
+      return outcome::too_large;  // no fraction with 64-bit terms has these residues
+    }
+    answer[k] = cnumber(r, i);
+  }
+  // Every prime is above 2^63; the two that gave the candidate count too.
+  const double bits = bits_needed(answer);
+  const double primes_needed = bits / 63 + 1;
+  if (primes_needed > static_cast<double>(image_prime_budget)) return outcome::too_large;
+  std::vector<std::uint64_t> expected;
+  const auto entry = [&answer](std::size_t k) { return answer[k]; };
+  for (long long proven = 2; static_cast<double>(proven) < primes_needed;) {
+    const residue_field field = primes.next();
+    if (!images(field, first, second)) continue;
+    const word_modulus& m = field.mod;
+    if (!residues_of_entries(count, entry, field, expected)) continue;
+    if (expected != first) return outcome::too_large;  // the answer has no 64-bit pair
+    if (gaussian) {
+      if (!residues_of_entries(count, entry,
+                               residue_field{m, m.subtract(0, field.root_of_minus_one)}, expected)) {
+        continue;
+      }
+      if (expected != second) return outcome::too_large;
+    }
+    ++proven;
+  }
+  return outcome::exact;
+}
+
+// The n x n answer in entries as a matrix.
+inline matrix_result square_answer(outcome status, long long n, const std::vector<cnumber>& entries) {
+  if (status != outcome::exact) return matrix_result{status, matrix(0, 0)};
+  matrix m = filled(n, n, [&](long long i, long long j) {
+    return entries[static_cast<std::size_t>(i * n + j)];
+  });
+  if (!has_shape(m, n, n)) return matrix_result{outcome::too_large, matrix(0, 0)};
+  return matrix_result{outcome::exact, std::move(m)};
+}
+
+// log2 of the least common multiple of the denominators of each row of a,
+// from above, and of all of them.
+inline std::vector<double> row_scale_bits(const matrix& a, double& all) {
+  std::vector<double> bits;
+  lcm_bits whole;
+  for (long long i = 0; i < a.get_num_rows(); ++i) {
+    lcm_bits row;
+    for (long long j = 0; j < a.get_num_cols(); ++j) {
+      const cnumber z = a.get_entry(i, j);
+      for (const std::uint64_t den : {fraction_parts::den(z.get_r()), fraction_parts::den(z.get_i())}) {
+        row.add(den);
+        whole.add(den);
+      }
+    }
+    bits.push_back(row.bits());
+  }
+  all = whole.bits();
+  return bits;
+}
+
+// The adjugate of a square matrix of finite entries. With S the row
+// multiples that clear a's denominators (B = S a whole), adj(a)_ij =
+// adj(B)_ij / prod_{k != j} s_k, and adj(B)_ij is a minor of n - 1 rows of
+// B, below the product of their norms (Hadamard). An entry x = u / v of
+// the candidate is the answer's where adj(B)_ij v - u prod_{k != j} s_k,
+// a whole number, is 0.
+inline matrix_result adjugate_by_images(const matrix& a) {
+  const long long n = a.get_num_rows();
+  const bool gaussian = kinds_of(a).gaussian;
+  std::vector<cnumber> answer;
+  const auto image = [&](const residue_field& field, std::vector<std::uint64_t>& m) {
+    if (!residues_of(a, field, false, m)) return false;
+    adjugate_modulo(m, n, field.mod);
+    return true;
+  };
+  const auto bound = [&](const std::vector<cnumber>& x) {
+    const std::vector<double> norms = scaled_row_bits(a);  // falling
+    double minor = 0;
+    for (std::size_t k = 0; k + 1 < static_cast<std::size_t>(n) && k < norms.size(); ++k) {
+      minor += norms[k];
+    }
+    double all = 0;
+    const std::vector<double> scales = row_scale_bits(a, all);
+    double scale_sum = 0;
+    for (const double s : scales) scale_sum += s;
+    double den = 0;
+    double num = 0;
+    for (const cnumber& z : x) {
+      const cleared_bits b = cleared_bits_of(z);
+      den = std::max(den, b.den);
+      num = std::max(num, b.num);
+    }
+    return std::max(minor + den, scale_sum + num) + 2;
+  };
+  const outcome status =
+      rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image, bound, answer);
+  return square_answer(status, n, answer);
+}
+
+// a^e (a^(-e) with inverted, for an a known to be invertible) of a square
+// matrix of finite entries, e >= 1. With D clearing every denominator of a
+// (B = D a whole), |entries of B^e| <= |B|_F^e. For a^e an entry x = u / v
+// is the answer's where (B^e)_ij v - D^e u is 0; for a^(-e) the rows of X
+// with X B^e = D^e I are checked, row i cleared by the lcm L_i of its
+// denominators: sum_k L_i x_ik (B^e)_kj - L_i D^e [i = j].
+inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool inverted) {
+  const long long n = a.get_num_rows();
+  const bool gaussian = kinds_of(a).gaussian;
+  std::vector<cnumber> answer;
+  const auto image = [&](const residue_field& field, std::vector<std::uint64_t>& m) {
+    if (!residues_of(a, field, false, m)) return false;
+    if (inverted && !invert_modulo(m, n, field.mod)) return false;  // p divides det a
+    power_modulo(m, n, e, field.mod);
+    return true;
+  };
+  const auto bound = [&](const std::vector<cnumber>& x) {
+    double d_bits = 0;
+    row_scale_bits(a, d_bits);
+    double squares = 0;
+    for (long long i = 0; i < n; ++i) {
+      for (long long j = 0; j < n; ++j) {
+        const double m = magnitude_of(a.get_entry(i, j));
+        squares += m * m;
+      }
+    }
+    const double a_bits = squares > 1 ? 0.5 * std::log2(squares) + 1e-9 : 0;
+    const auto times = static_cast<double>(e);
+    const double power_bits = times * (d_bits + a_bits);
+    if (!inverted) {
+      double den = 0;
+      double num = 0;
+      for (const cnumber& z : x) {
+        const cleared_bits b = cleared_bits_of(z);
+        den = std::max(den, b.den);
+        num = std::max(num, b.num);
+      }
+      return std::max(power_bits + den, times * d_bits + num) + 2;
+    }
+    double row_bits = 0;
+    for (long long i = 0; i < n; ++i) {
+      lcm_bits scale;
+      double largest = 1;
+      for (long long j = 0; j < n; ++j) {
+        const cnumber& z = x[static_cast<std::size_t>(i * n + j)];
+        scale.add(fraction_parts::den(z.get_r()));
+        scale.add(fraction_parts::den(z.get_i()));
+        largest = std::max(largest, magnitude_of(z));
+      }
+      row_bits = std::max(row_bits, scale.bits() + log2_above(largest));
+    }
+    return std::log2(static_cast<double>(n) + 1) + row_bits + power_bits + 2;
+  };
+  const outcome status =
+      rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image, bound, answer);
+  return square_answer(status, n, answer);
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_EXACT_IMAGES_HPP

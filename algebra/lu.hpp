@@ -1,0 +1,282 @@
+// The LU factorization p a = l u that elimination by hand finds: columns
+// left to right, the first row (at or below the current one) with a
+// nonzero entry in the column as the pivot, rows below it cleared; l unit
+// lower triangular with the multipliers, u in row echelon form.
+//
+// Small matrices are eliminated in exact fractions, each step checked.
+// Larger ones modulo word primes: each prime runs the same elimination, the
+// primes that find the most pivots, earliest, and the earliest rows for
+// them agree on the candidate's shape, and two of them rebuild its entries.
+// The candidate is then checked exactly: where p a = l u holds with the
+// shapes above, it is the hand elimination's. (Column s < rank of l and row
+// s of u are fixed by p a and the pivot columns, column c_s of p a being
+// sum_{t <= s} l_t u_t[c_s]; so at step s a row q passed over had, over the
+// rationals too, the entry l[q][s] u[s][c_s] = 0 there, and the rule picks
+// the same rows.) Where either way fails, the other is tried.
+#ifndef EXACT_LINALG_ALGEBRA_LU_HPP
+#define EXACT_LINALG_ALGEBRA_LU_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../matrices/matrix.hpp"
+#include "integer_image.hpp"
+#include "modular_elimination.hpp"
+#include "outcome.hpp"
+
+namespace exact_linalg::detail {
+
+// The shape of an elimination: for each pivot its column and the row
+// (counted from the current one) it was found in, and the final order of
+// the rows (order[q] is the row of a that ends as row q).
+struct lu_shape {
+  std::vector<long long> pivots;
+  std::vector<long long> chosen;
+  std::vector<long long> order;
+};
+
+inline bool operator==(const lu_shape& x, const lu_shape& y) {
+  return x.pivots == y.pivots && x.chosen == y.chosen && x.order == y.order;
+}
+
+// Whether `better` comes from a prime closer to the truth than `worse`:
+// more pivots, or as many and the earliest columns, then the earliest rows.
+// A prime only ever misses a nonzero entry, which moves a pivot later.
+inline bool better_shape(const lu_shape& better, const lu_shape& worse) {
+  if (better.pivots.size() != worse.pivots.size()) {
+    return better.pivots.size() > worse.pivots.size();
+  }
+  if (better.pivots != worse.pivots) return better.pivots < worse.pivots;
+  return better.chosen < worse.chosen;
+}
+
+// The elimination of the rows x cols forms in u, in place, with the
+// multipliers into l (rows x rows, row-major, below the diagonal).
+inline void lu_modulo(std::vector<std::uint64_t>& u, long long rows, long long cols,
+                      const word_modulus& p, std::vector<std::uint64_t>& l, lu_shape& shape) {
+  l.assign(static_cast<std::size_t>(rows * rows), 0);
+  shape.pivots.clear();
+  shape.chosen.clear();
+  shape.order.resize(static_cast<std::size_t>(rows));
+  std::iota(shape.order.begin(), shape.order.end(), 0LL);
+  const auto at = [cols](long long i, long long j) { return static_cast<std::size_t>(i * cols + j); };
+  long long r = 0;
+  for (long long c = 0; c < cols && r < rows; ++c) {
+    long long k = r;
+    while (k < rows && u[at(k, c)] == 0) ++k;
+    if (k == rows) continue;
+    if (k != r) {
+      for (long long j = c; j < cols; ++j) std::swap(u[at(k, j)], u[at(r, j)]);
+      for (long long j = 0; j < r; ++j) {
+        std::swap(l[static_cast<std::size_t>(k * rows + j)], l[static_cast<std::size_t>(r * rows + j)]);
+      }
+      std::swap(shape.order[static_cast<std::size_t>(k)], shape.order[static_cast<std::size_t>(r)]);
+    }
+    const std::uint64_t scale = p.inverse(u[at(r, c)]);
+    for (long long i = r + 1; i < rows; ++i) {
+      const std::uint64_t entry = u[at(i, c)];
+      if (entry == 0) continue;
+      const std::uint64_t factor = p.multiply(entry, scale);
+      l[static_cast<std::size_t>(i * rows + r)] = factor;
+      for (long long j = c; j < cols; ++j) {
+        u[at(i, j)] = p.subtract(u[at(i, j)], p.multiply(factor, u[at(r, j)]));
+      }
+    }
+    shape.pivots.push_back(c);
+    shape.chosen.push_back(k - r);
+    ++r;
+  }
+}
+
+// The three matrices of a factorization: the permutation from the row
+// order, the multipliers below a unit diagonal, the echelon rows.
+inline lu_result lu_matrices(const std::vector<long long>& order, long long cols,
+                             const std::vector<cnumber>& l, const std::vector<cnumber>& u) {
+  const auto rows = static_cast<long long>(order.size());
+  lu_result out{outcome::exact, matrix(rows, rows), matrix(rows, rows), matrix(rows, cols)};
+  if (!has_shape(out.p, rows, rows) || !has_shape(out.l, rows, rows) ||
+      !has_shape(out.u, rows, cols)) {
+    return lu_result{outcome::too_large, matrix(0, 0), matrix(0, 0), matrix(0, 0)};
+  }
+  for (long long q = 0; q < rows; ++q) {
+    out.p.set_entry(q, order[static_cast<std::size_t>(q)], cnumber(1, 0));
+    out.l.set_entry(q, q, cnumber(1, 0));
+    for (long long j = 0; j < q; ++j) out.l.set_entry(q, j, l[static_cast<std::size_t>(q * rows + j)]);
+    for (long long j = 0; j < cols; ++j) out.u.set_entry(q, j, u[static_cast<std::size_t>(q * cols + j)]);
+  }
+  return out;
+}
+
+// The elimination in exact fractions; too_large where a step's value has
+// no 64-bit pair.
+inline lu_result lu_exact(const matrix& a) {
+  const auto none = [] { return lu_result{outcome::too_large, matrix(0, 0), matrix(0, 0), matrix(0, 0)}; };
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  std::size_t size = 0;
+  if (!checked_size(rows, cols, size) || !checked_size(rows, rows, size)) return none();
+  std::vector<cnumber> u(static_cast<std::size_t>(rows * cols));
+  std::vector<cnumber> l(static_cast<std::size_t>(rows * rows));
+  std::vector<long long> order(static_cast<std::size_t>(rows));
+  std::iota(order.begin(), order.end(), 0LL);
+  const auto at = [cols](long long i, long long j) { return static_cast<std::size_t>(i * cols + j); };
+  for (long long i = 0; i < rows; ++i) {
+    for (long long j = 0; j < cols; ++j) u[at(i, j)] = a.get_entry(i, j);
+  }
+  long long r = 0;
+  for (long long c = 0; c < cols && r < rows; ++c) {
+    long long k = r;
+    while (k < rows && u[at(k, c)] == 0) ++k;
+    if (k == rows) continue;
+    if (k != r) {
+      for (long long j = c; j < cols; ++j) std::swap(u[at(k, j)], u[at(r, j)]);
+      for (long long j = 0; j < r; ++j) {
+        std::swap(l[static_cast<std::size_t>(k * rows + j)], l[static_cast<std::size_t>(r * rows + j)]);
+      }
+      std::swap(order[static_cast<std::size_t>(k)], order[static_cast<std::size_t>(r)]);
+    }
+    const cnumber pivot = u[at(r, c)];
+    for (long long i = r + 1; i < rows; ++i) {
+      if (u[at(i, c)] == 0) continue;
+      const cnumber factor = u[at(i, c)] / pivot;
+      if (!factor.has_value()) return none();
+      l[static_cast<std::size_t>(i * rows + r)] = factor;
+      u[at(i, c)] = cnumber(0, 0);
+      for (long long j = c + 1; j < cols; ++j) {
+        if (u[at(r, j)] == 0) continue;
+        const cnumber v = u[at(i, j)] - factor * u[at(r, j)];
+        if (!v.has_value()) return none();
+        u[at(i, j)] = v;
+      }
+    }
+    ++r;
+  }
+  return lu_matrices(order, cols, l, u);
+}
+
+// One prime's elimination: its shape and the residues (below the prime) of
+// the parts of l's and u's entries. False where the prime divides a
+// denominator, or the two images of a Gaussian matrix differ in shape.
+struct lu_residues {
+  std::uint64_t prime = 0;
+  lu_shape shape;
+  std::vector<std::uint64_t> re;  // l's entries, then u's
+  std::vector<std::uint64_t> im;
+};
+
+inline bool lu_at_prime(const matrix& a, bool gaussian, const residue_field& field,
+                        lu_residues& out) {
+  const word_modulus& p = field.mod;
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  std::vector<std::uint64_t> u, l;
+  if (!residues_of(a, field, false, u)) return false;
+  lu_modulo(u, rows, cols, p, l, out.shape);
+  out.prime = p.modulus();
+  std::vector<std::uint64_t> first = std::move(l);
+  first.insert(first.end(), u.begin(), u.end());
+  out.re.resize(first.size());
+  out.im.assign(first.size(), 0);
+  if (!gaussian) {
+    for (std::size_t k = 0; k < first.size(); ++k) out.re[k] = p.leave(first[k]);
+    return true;
+  }
+  lu_shape other_shape;
+  if (!residues_of(a, {p, p.subtract(0, field.root_of_minus_one)}, false, u)) return false;
+  lu_modulo(u, rows, cols, p, l, other_shape);
+  if (!(other_shape == out.shape)) return false;
+  l.insert(l.end(), u.begin(), u.end());
+  const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
+  const std::uint64_t half_over_root = p.multiply(half, p.inverse(field.root_of_minus_one));
+  for (std::size_t k = 0; k < first.size(); ++k) {
+    out.re[k] = p.leave(p.multiply(p.add(first[k], l[k]), half));
+    out.im[k] = p.leave(p.multiply(p.subtract(first[k], l[k]), half_over_root));
+  }
+  return true;
+}
+
+// The factorization modulo word primes, checked; false where it is
+// undecided here (an entry with no 64-bit pair, or unlucky primes).
+// Throws only bad_alloc.
+inline bool lu_by_residues(const matrix& a, lu_result& out) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  const bool gaussian = kinds_of(a).gaussian;
+  prime_walk primes(gaussian);
+  lu_residues best, agreeing;
+  bool have_best = false;
+  bool have_agreeing = false;
+  for (int tried = 0; tried < 8 && !have_agreeing; ++tried) {
+    lu_residues next;
+    if (!lu_at_prime(a, gaussian, primes.next(), next)) continue;
+    if (!have_best || better_shape(next.shape, best.shape)) {
+      best = std::move(next);
+      have_best = true;
+    } else if (next.shape == best.shape) {
+      agreeing = std::move(next);
+      have_agreeing = true;
+    }
+  }
+  if (!have_agreeing) return false;
+  part_rebuilder rebuilder(best.prime, agreeing.prime);
+  std::vector<cnumber> entries(best.re.size());
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    fraction re;
+    fraction im;
+    if (!rebuilder.rebuild(best.re[e], agreeing.re[e], re) ||
+        !rebuilder.rebuild(best.im[e], agreeing.im[e], im)) {
+      return false;
+    }
+    entries[e] = cnumber(re, im);
+  }
+  const auto l_count = static_cast<std::ptrdiff_t>(rows * rows);
+  const std::vector<cnumber> l(entries.begin(), entries.begin() + l_count);
+  const std::vector<cnumber> u(entries.begin() + l_count, entries.end());
+  // The check: l[:, :r] u[:r, :] == p a, on the rank r rows of u that are
+  // not 0 (the others are, in every prime).
+  const auto r = static_cast<long long>(best.shape.pivots.size());
+  const matrix leading = filled(rows, r, [&](long long i, long long j) {
+    return i == j ? cnumber(1, 0) : l[static_cast<std::size_t>(i * rows + j)];
+  });
+  const matrix permuted = filled(rows, cols, [&](long long i, long long j) {
+    return a.get_entry(best.shape.order[static_cast<std::size_t>(i)], j);
+  });
+  const std::vector<cnumber> top(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(r * cols));
+  if (!has_shape(leading, rows, r) || !has_shape(permuted, rows, cols) ||
+      !verify_solution(leading, &permuted, top, cols, gaussian, {best.prime, agreeing.prime})) {
+    return false;
+  }
+  out = lu_matrices(best.shape.order, cols, l, u);
+  return true;
+}
+
+// Up to this many rows and columns the elimination in exact fractions is
+// the faster way.
+constexpr long long exact_lu_limit = 16;
+
+inline lu_result lu_any(const matrix& a) {
+  const auto none = [] { return lu_result{outcome::too_large, matrix(0, 0), matrix(0, 0), matrix(0, 0)}; };
+  if (!all_finite(a)) return none();
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  const bool small = rows <= exact_lu_limit && cols <= exact_lu_limit;
+  try {
+    if (small) {
+      lu_result exact = lu_exact(a);
+      if (exact.status == outcome::exact) return exact;
+    }
+    lu_result modular = none();
+    if (rows > 0 && cols > 0 && lu_by_residues(a, modular)) return modular;
+    return small ? none() : lu_exact(a);
+  } catch (...) {
+    return none();  // no memory for the work
+  }
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_LU_HPP
