@@ -76,8 +76,7 @@ inline matrix submatrix(const matrix& a, long long first_row, long long first_co
 inline matrix hstack(const matrix& a, const matrix& b) {
   const long long n = a.get_num_cols();
   long long cols = 0;
-  if (a.get_num_rows() != b.get_num_rows() ||
-      __builtin_add_overflow(n, b.get_num_cols(), &cols)) {
+  if (a.get_num_rows() != b.get_num_rows() || __builtin_add_overflow(n, b.get_num_cols(), &cols)) {
     return matrix(0, 0);
   }
   return exact_linalg::detail::filled(a.get_num_rows(), cols, [&](long long i, long long j) {
@@ -89,8 +88,7 @@ inline matrix hstack(const matrix& a, const matrix& b) {
 inline matrix vstack(const matrix& a, const matrix& b) {
   const long long n = a.get_num_rows();
   long long rows = 0;
-  if (a.get_num_cols() != b.get_num_cols() ||
-      __builtin_add_overflow(n, b.get_num_rows(), &rows)) {
+  if (a.get_num_cols() != b.get_num_cols() || __builtin_add_overflow(n, b.get_num_rows(), &rows)) {
     return matrix(0, 0);
   }
   return exact_linalg::detail::filled(rows, a.get_num_cols(), [&](long long i, long long j) {
@@ -198,44 +196,13 @@ inline cnumber trace(const matrix& a) {
 // whole matrices by cofactors, small ones by fraction-free elimination, the
 // rest (and any part that elimination gives up on) modulo word primes,
 // certified.
-inline cnumber determinant(const matrix& a) {
-  namespace detail = exact_linalg::detail;
-  const long long n = a.get_num_rows();
-  const cnumber unknown(fraction(1, 0), fraction(1, 0));
-  if (n != a.get_num_cols()) return unknown;
-  if (n == 0) return cnumber(1, 0);
-  long long small = 0;
-  if (detail::small_whole_determinant(a, small)) return cnumber(fraction(small), fraction());
-  if (!detail::all_finite(a)) return unknown;
-  if (n <= detail::fraction_free_determinant_limit) {
-    const cnumber d = detail::determinant_fraction_free(a);
-    if (d.has_value()) return d;
-  }
-  try {
-    return detail::determinant_modular(a);
-  } catch (...) {
-    return unknown;  // no memory for the work
-  }
-}
+inline cnumber determinant(const matrix& a) { return exact_linalg::detail::determinant_any(a); }
 
 // The rank over the complex rationals, at any size and width of entries;
 // -1 only for a matrix with a 1/0 entry, or where the heap has no room for
 // the work. Small matrices by fraction-free elimination, the rest (and any
 // whose minors outgrow that) modulo word primes, certified.
-inline long long rank(const matrix& a) {
-  namespace detail = exact_linalg::detail;
-  if (!detail::all_finite(a)) return -1;
-  if (a.get_num_rows() <= detail::fraction_free_rank_limit &&
-      a.get_num_cols() <= detail::fraction_free_rank_limit) {
-    const long long r = detail::rank_fraction_free(a);
-    if (r >= 0) return r;
-  }
-  try {
-    return detail::rank_modular(a);
-  } catch (...) {
-    return -1;  // no memory for the work
-  }
-}
+inline long long rank(const matrix& a) { return exact_linalg::detail::rank_any(a); }
 
 // The reduced row echelon form: pivots 1, zeros above and below each pivot,
 // zero rows last; exact, or too_large where an entry has no 64-bit pair.
@@ -400,8 +367,8 @@ inline matrix_result power(const matrix& a, long long k) {
     return matrix_result{outcome::exact, std::move(unit)};
   }
   // |k| without overflow, LLONG_MIN included.
-  unsigned long long e = k > 0 ? static_cast<unsigned long long>(k)
-                               : 0ULL - static_cast<unsigned long long>(k);
+  unsigned long long e =
+      k > 0 ? static_cast<unsigned long long>(k) : 0ULL - static_cast<unsigned long long>(k);
   matrix base(0, 0);
   if (k > 0) {
     base = copy_of(a);

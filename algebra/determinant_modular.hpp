@@ -20,6 +20,8 @@
 #include "../fractions/fractions.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
+#include "fraction_free.hpp"
+#include "integer_image.hpp"
 #include "modular_elimination.hpp"
 #include "rank_modular.hpp"
 
@@ -131,6 +133,26 @@ inline cnumber determinant_modular(const matrix& a) {
     check(next);
   }
   return cnumber(re_found ? re : none, gaussian ? (im_found ? im : none) : fraction());
+}
+
+// The determinant as determinant() gives it.
+inline cnumber determinant_any(const matrix& a) {
+  const long long n = a.get_num_rows();
+  const cnumber unknown(fraction(1, 0), fraction(1, 0));
+  if (n != a.get_num_cols()) return unknown;
+  if (n == 0) return cnumber(1, 0);
+  long long small = 0;
+  if (small_whole_determinant(a, small)) return cnumber(fraction(small), fraction());
+  if (!all_finite(a)) return unknown;
+  if (n <= fraction_free_determinant_limit) {
+    const cnumber d = determinant_fraction_free(a);
+    if (d.has_value()) return d;
+  }
+  try {
+    return determinant_modular(a);
+  } catch (...) {
+    return unknown;  // no memory for the work
+  }
 }
 
 }  // namespace exact_linalg::detail

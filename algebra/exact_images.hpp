@@ -16,22 +16,26 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
+#include "determinant_modular.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
 #include "outcome.hpp"
 #include "rank_modular.hpp"
+#include "solve_modular.hpp"
 
 namespace exact_linalg::detail {
 
 // out = a b for n x n forms, row-major; a row of a skips its zeros.
-inline void multiply_modulo(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b,
-                            long long n, const word_modulus& p, std::vector<std::uint64_t>& out) {
+inline void multiply_modulo(const std::vector<std::uint64_t>& a,
+                            const std::vector<std::uint64_t>& b, long long n, const word_modulus& p,
+                            std::vector<std::uint64_t>& out) {
   out.assign(static_cast<std::size_t>(n * n), 0);
   for (long long i = 0; i < n; ++i) {
     std::uint64_t* const target = out.data() + i * n;
@@ -108,15 +112,15 @@ inline std::vector<std::uint64_t> kernel_vector_modulo(const std::vector<std::ui
 // are 1.
 inline void adjugate_modulo(std::vector<std::uint64_t>& m, long long n, const word_modulus& p) {
   std::vector<std::uint64_t> work = m;
-  std::vector<long long> pivots;
-  std::uint64_t det = p.one();
-  const long long r = eliminate_modulo_columns(work, n, n, n, p, false, pivots, &det);
-  if (r == n) {
-    invert_modulo(m, n, p);
-    for (std::uint64_t& v : m) v = p.multiply(v, det);
+  std::uint64_t det = 0;
+  if (invert_modulo(work, n, p, &det)) {
+    for (std::uint64_t& v : work) v = p.multiply(v, det);
+    m.swap(work);
     return;
   }
-  if (r < n - 1) {
+  work = m;
+  std::vector<long long> pivots;
+  if (eliminate_modulo(work, n, n, p, false, pivots) < n - 1) {
     std::fill(m.begin(), m.end(), 0);
     return;
   }
@@ -163,13 +167,15 @@ constexpr long long image_prime_budget = 4096;
 
 // The answer of `count` entries (its parts' residues are image(field, out),
 // the forms of the entries with i sent to field's root; false where the
-// prime is unusable) into answer, certified by primes whose product passes
-// 2^bits_needed(candidate): exact, or too_large where an entry has no
-// 64-bit pair or the proof would take more than the budget. Throws only
-// bad_alloc.
-template <class Image, class Bound>
+// prime is unusable) into answer: exact, or too_large where an entry has no
+// 64-bit pair or the proof would take more than the budget. The candidate
+// from two primes p1, p2 is proven by check(candidate, p1, p2) where that
+// gives 1 (-1: proven not the answer), else by primes whose product passes
+// 2^bits_needed(candidate). Throws only bad_alloc.
+template <class Image, class Check, class Bound>
 outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image,
-                            const Bound& bits_needed, std::vector<cnumber>& answer) {
+                            const Check& check, const Bound& bits_needed,
+                            std::vector<cnumber>& answer) {
   prime_walk primes(gaussian);
   // The two images of each prime for Gaussian answers: i sent to s and -s.
   const auto images = [&](const residue_field& field, std::vector<std::uint64_t>& first,
@@ -217,6 +223,8 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
     }
     answer[k] = cnumber(r, i);
   }
+  const int checked = check(answer, used[0], used[1]);
+  if (checked != 0) return checked > 0 ? outcome::exact : outcome::too_large;
   // Every prime is above 2^63; the two that gave the candidate count too.
   const double bits = bits_needed(answer);
   const double primes_needed = bits / 63 + 1;
@@ -230,8 +238,8 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
     if (!residues_of_entries(count, entry, field, expected)) continue;
     if (expected != first) return outcome::too_large;  // the answer has no 64-bit pair
     if (gaussian) {
-      if (!residues_of_entries(count, entry,
-                               residue_field{m, m.subtract(0, field.root_of_minus_one)}, expected)) {
+      if (!residues_of_entries(
+              count, entry, residue_field{m, m.subtract(0, field.root_of_minus_one)}, expected)) {
         continue;
       }
       if (expected != second) return outcome::too_large;
@@ -242,11 +250,11 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
 }
 
 // The n x n answer in entries as a matrix.
-inline matrix_result square_answer(outcome status, long long n, const std::vector<cnumber>& entries) {
+inline matrix_result square_answer(outcome status, long long n,
+                                   const std::vector<cnumber>& entries) {
   if (status != outcome::exact) return matrix_result{status, matrix(0, 0)};
-  matrix m = filled(n, n, [&](long long i, long long j) {
-    return entries[static_cast<std::size_t>(i * n + j)];
-  });
+  matrix m = filled(
+      n, n, [&](long long i, long long j) { return entries[static_cast<std::size_t>(i * n + j)]; });
   if (!has_shape(m, n, n)) return matrix_result{outcome::too_large, matrix(0, 0)};
   return matrix_result{outcome::exact, std::move(m)};
 }
@@ -260,7 +268,8 @@ inline std::vector<double> row_scale_bits(const matrix& a, double& all) {
     lcm_bits row;
     for (long long j = 0; j < a.get_num_cols(); ++j) {
       const cnumber z = a.get_entry(i, j);
-      for (const std::uint64_t den : {fraction_parts::den(z.get_r()), fraction_parts::den(z.get_i())}) {
+      for (const std::uint64_t den :
+           {fraction_parts::den(z.get_r()), fraction_parts::den(z.get_i())}) {
         row.add(den);
         whole.add(den);
       }
@@ -271,7 +280,11 @@ inline std::vector<double> row_scale_bits(const matrix& a, double& all) {
   return bits;
 }
 
-// The adjugate of a square matrix of finite entries. With S the row
+// The adjugate of a square matrix of finite entries. Where the determinant
+// d is nonzero and has a 64-bit pair it is d a^(-1) where that fits; else
+// a x = d I proves x = d a^(-1) = adj(a) for a candidate x, and a
+// candidate that fails it proves the adjugate has no pair;
+// at rank n - 2 or less the adjugate is 0. Otherwise, with S the row
 // multiples that clear a's denominators (B = S a whole), adj(a)_ij =
 // adj(B)_ij / prod_{k != j} s_k, and adj(B)_ij is a minor of n - 1 rows of
 // B, below the product of their norms (Hadamard). An entry x = u / v of
@@ -305,8 +318,32 @@ inline matrix_result adjugate_by_images(const matrix& a) {
     }
     return std::max(minor + den, scale_sum + num) + 2;
   };
+  const cnumber d = determinant_any(a);
+  const bool nonsingular = d.has_value() && !(d == 0);
+  if (nonsingular) {
+    // d a^(-1), where the inverse and each product have 64-bit pairs.
+    const matrix_result inverse = solve_square(a, nullptr);
+    if (inverse.status == outcome::exact) {
+      matrix adj =
+          filled(n, n, [&](long long i, long long j) { return d * inverse.value.get_entry(i, j); });
+      if (has_shape(adj, n, n) && all_finite(adj))
+        return matrix_result{outcome::exact, std::move(adj)};
+    }
+  }
+  if (d == 0 && rank_any(a) < n - 1) {
+    matrix zero(n, n);
+    if (!has_shape(zero, n, n)) return matrix_result{outcome::too_large, matrix(0, 0)};
+    return matrix_result{outcome::exact, std::move(zero)};
+  }
+  const auto check = [&](const std::vector<cnumber>& x, std::uint64_t p1, std::uint64_t p2) {
+    if (!nonsingular) return 0;
+    const matrix scaled =
+        filled(n, n, [&](long long i, long long j) { return i == j ? d : cnumber(0, 0); });
+    if (!has_shape(scaled, n, n)) throw std::bad_alloc();
+    return verify_solution(a, &scaled, x, n, gaussian, {p1, p2}) ? 1 : -1;
+  };
   const outcome status =
-      rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image, bound, answer);
+      rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image, check, bound, answer);
   return square_answer(status, n, answer);
 }
 
@@ -363,8 +400,9 @@ inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool
     }
     return std::log2(static_cast<double>(n) + 1) + row_bits + power_bits + 2;
   };
-  const outcome status =
-      rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image, bound, answer);
+  const auto no_check = [](const std::vector<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
+  const outcome status = rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image,
+                                             no_check, bound, answer);
   return square_answer(status, n, answer);
 }
 

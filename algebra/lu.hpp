@@ -63,7 +63,9 @@ inline void lu_modulo(std::vector<std::uint64_t>& u, long long rows, long long c
   shape.chosen.clear();
   shape.order.resize(static_cast<std::size_t>(rows));
   std::iota(shape.order.begin(), shape.order.end(), 0LL);
-  const auto at = [cols](long long i, long long j) { return static_cast<std::size_t>(i * cols + j); };
+  const auto at = [cols](long long i, long long j) {
+    return static_cast<std::size_t>(i * cols + j);
+  };
   long long r = 0;
   for (long long c = 0; c < cols && r < rows; ++c) {
     long long k = r;
@@ -72,7 +74,8 @@ inline void lu_modulo(std::vector<std::uint64_t>& u, long long rows, long long c
     if (k != r) {
       for (long long j = c; j < cols; ++j) std::swap(u[at(k, j)], u[at(r, j)]);
       for (long long j = 0; j < r; ++j) {
-        std::swap(l[static_cast<std::size_t>(k * rows + j)], l[static_cast<std::size_t>(r * rows + j)]);
+        std::swap(l[static_cast<std::size_t>(k * rows + j)],
+                  l[static_cast<std::size_t>(r * rows + j)]);
       }
       std::swap(shape.order[static_cast<std::size_t>(k)], shape.order[static_cast<std::size_t>(r)]);
     }
@@ -92,6 +95,26 @@ inline void lu_modulo(std::vector<std::uint64_t>& u, long long rows, long long c
   }
 }
 
+// The inverse of the unit lower triangular n x n forms in l (the diagonal
+// not stored), appended to out.
+inline void append_lower_inverse(const std::vector<std::uint64_t>& l, long long n,
+                                 const word_modulus& p, std::vector<std::uint64_t>& out) {
+  const std::size_t base = out.size();
+  out.resize(base + static_cast<std::size_t>(n * n), 0);
+  std::uint64_t* const w = out.data() + base;
+  for (long long i = 0; i < n; ++i) {
+    w[i * n + i] = p.one();
+    // Row i of w: -sum_{k < i} l[i][k] w[k][:], the rows k < i being done.
+    for (long long k = 0; k < i; ++k) {
+      const std::uint64_t factor = l[static_cast<std::size_t>(i * n + k)];
+      if (factor == 0) continue;
+      for (long long j = 0; j <= k; ++j) {
+        w[i * n + j] = p.subtract(w[i * n + j], p.multiply(factor, w[k * n + j]));
+      }
+    }
+  }
+}
+
 // The three matrices of a factorization: the permutation from the row
 // order, the multipliers below a unit diagonal, the echelon rows.
 inline lu_result lu_matrices(const std::vector<long long>& order, long long cols,
@@ -105,8 +128,10 @@ inline lu_result lu_matrices(const std::vector<long long>& order, long long cols
   for (long long q = 0; q < rows; ++q) {
     out.p.set_entry(q, order[static_cast<std::size_t>(q)], cnumber(1, 0));
     out.l.set_entry(q, q, cnumber(1, 0));
-    for (long long j = 0; j < q; ++j) out.l.set_entry(q, j, l[static_cast<std::size_t>(q * rows + j)]);
-    for (long long j = 0; j < cols; ++j) out.u.set_entry(q, j, u[static_cast<std::size_t>(q * cols + j)]);
+    for (long long j = 0; j < q; ++j)
+      out.l.set_entry(q, j, l[static_cast<std::size_t>(q * rows + j)]);
+    for (long long j = 0; j < cols; ++j)
+      out.u.set_entry(q, j, u[static_cast<std::size_t>(q * cols + j)]);
   }
   return out;
 }
@@ -114,7 +139,9 @@ inline lu_result lu_matrices(const std::vector<long long>& order, long long cols
 // The elimination in exact fractions; too_large where a step's value has
 // no 64-bit pair.
 inline lu_result lu_exact(const matrix& a) {
-  const auto none = [] { return lu_result{outcome::too_large, matrix(0, 0), matrix(0, 0), matrix(0, 0)}; };
+  const auto none = [] {
+    return lu_result{outcome::too_large, matrix(0, 0), matrix(0, 0), matrix(0, 0)};
+  };
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   std::size_t size = 0;
@@ -123,7 +150,9 @@ inline lu_result lu_exact(const matrix& a) {
   std::vector<cnumber> l(static_cast<std::size_t>(rows * rows));
   std::vector<long long> order(static_cast<std::size_t>(rows));
   std::iota(order.begin(), order.end(), 0LL);
-  const auto at = [cols](long long i, long long j) { return static_cast<std::size_t>(i * cols + j); };
+  const auto at = [cols](long long i, long long j) {
+    return static_cast<std::size_t>(i * cols + j);
+  };
   for (long long i = 0; i < rows; ++i) {
     for (long long j = 0; j < cols; ++j) u[at(i, j)] = a.get_entry(i, j);
   }
@@ -135,7 +164,8 @@ inline lu_result lu_exact(const matrix& a) {
     if (k != r) {
       for (long long j = c; j < cols; ++j) std::swap(u[at(k, j)], u[at(r, j)]);
       for (long long j = 0; j < r; ++j) {
-        std::swap(l[static_cast<std::size_t>(k * rows + j)], l[static_cast<std::size_t>(r * rows + j)]);
+        std::swap(l[static_cast<std::size_t>(k * rows + j)],
+                  l[static_cast<std::size_t>(r * rows + j)]);
       }
       std::swap(order[static_cast<std::size_t>(k)], order[static_cast<std::size_t>(r)]);
     }
@@ -164,7 +194,7 @@ inline lu_result lu_exact(const matrix& a) {
 struct lu_residues {
   std::uint64_t prime = 0;
   lu_shape shape;
-  std::vector<std::uint64_t> re;  // l's entries, then u's
+  std::vector<std::uint64_t> re;  // l's entries, u's, then those of l's inverse
   std::vector<std::uint64_t> im;
 };
 
@@ -177,8 +207,9 @@ inline bool lu_at_prime(const matrix& a, bool gaussian, const residue_field& fie
   if (!residues_of(a, field, false, u)) return false;
   lu_modulo(u, rows, cols, p, l, out.shape);
   out.prime = p.modulus();
-  std::vector<std::uint64_t> first = std::move(l);
+  std::vector<std::uint64_t> first = l;
   first.insert(first.end(), u.begin(), u.end());
+  append_lower_inverse(l, rows, p, first);
   out.re.resize(first.size());
   out.im.assign(first.size(), 0);
   if (!gaussian) {
@@ -189,7 +220,10 @@ inline bool lu_at_prime(const matrix& a, bool gaussian, const residue_field& fie
   if (!residues_of(a, {p, p.subtract(0, field.root_of_minus_one)}, false, u)) return false;
   lu_modulo(u, rows, cols, p, l, other_shape);
   if (!(other_shape == out.shape)) return false;
-  l.insert(l.end(), u.begin(), u.end());
+  std::vector<std::uint64_t> second = l;
+  second.insert(second.end(), u.begin(), u.end());
+  append_lower_inverse(l, rows, p, second);
+  l.swap(second);
   const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
   const std::uint64_t half_over_root = p.multiply(half, p.inverse(field.root_of_minus_one));
   for (std::size_t k = 0; k < first.size(); ++k) {
@@ -222,33 +256,64 @@ inline bool lu_by_residues(const matrix& a, lu_result& out) {
     }
   }
   if (!have_agreeing) return false;
-  part_rebuilder rebuilder(best.prime, agreeing.prime);
-  std::vector<cnumber> entries(best.re.size());
-  for (std::size_t e = 0; e < entries.size(); ++e) {
-    fraction re;
-    fraction im;
-    if (!rebuilder.rebuild(best.re[e], agreeing.re[e], re) ||
-        !rebuilder.rebuild(best.im[e], agreeing.im[e], im)) {
-      return false;
+  // l and u, then l's inverse w, each rebuilt over denominators of its own.
+  const auto l_count = static_cast<std::size_t>(rows * rows);
+  const auto u_count = static_cast<std::size_t>(rows * cols);
+  const auto rebuild = [&](std::size_t first, std::size_t count,
+                           std::vector<cnumber>& out_entries) {
+    part_rebuilder rebuilder(best.prime, agreeing.prime);
+    out_entries.resize(count);
+    for (std::size_t e = 0; e < count; ++e) {
+      fraction re;
+      fraction im;
+      if (!rebuilder.rebuild(best.re[first + e], agreeing.re[first + e], re) ||
+          !rebuilder.rebuild(best.im[first + e], agreeing.im[first + e], im)) {
+        return false;
+      }
+      out_entries[e] = cnumber(re, im);
     }
-    entries[e] = cnumber(re, im);
-  }
-  const auto l_count = static_cast<std::ptrdiff_t>(rows * rows);
-  const std::vector<cnumber> l(entries.begin(), entries.begin() + l_count);
-  const std::vector<cnumber> u(entries.begin() + l_count, entries.end());
-  // The check: l[:, :r] u[:r, :] == p a, on the rank r rows of u that are
-  // not 0 (the others are, in every prime).
-  const auto r = static_cast<long long>(best.shape.pivots.size());
-  const matrix leading = filled(rows, r, [&](long long i, long long j) {
-    return i == j ? cnumber(1, 0) : l[static_cast<std::size_t>(i * rows + j)];
-  });
+    return true;
+  };
+  std::vector<cnumber> l, u, w;
+  if (!rebuild(0, l_count, l) || !rebuild(l_count, u_count, u)) return false;
+  for (long long i = 0; i < rows; ++i) l[static_cast<std::size_t>(i * rows + i)] = cnumber(1, 0);
+  const std::vector<std::uint64_t> known{best.prime, agreeing.prime};
   const matrix permuted = filled(rows, cols, [&](long long i, long long j) {
     return a.get_entry(best.shape.order[static_cast<std::size_t>(i)], j);
   });
-  const std::vector<cnumber> top(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(r * cols));
-  if (!has_shape(leading, rows, r) || !has_shape(permuted, rows, cols) ||
-      !verify_solution(leading, &permuted, top, cols, gaussian, {best.prime, agreeing.prime})) {
-    return false;
+  if (!has_shape(permuted, rows, cols)) return false;
+  if (rebuild(l_count + u_count, l_count, w)) {
+    // w p a == u and w l == I: then l = w^(-1) and p a = l u. Row s of w
+    // and of u share one denominator (the leading minor of the first s
+    // pivots), and so does column s of l, so the bounds are small.
+    const matrix inverse = filled(rows, rows, [&](long long i, long long j) {
+      return w[static_cast<std::size_t>(i * rows + j)];
+    });
+    const matrix upper = filled(rows, cols, [&](long long i, long long j) {
+      return u[static_cast<std::size_t>(i * cols + j)];
+    });
+    std::vector<cnumber> pa(u_count);
+    for (long long i = 0; i < rows; ++i) {
+      for (long long j = 0; j < cols; ++j)
+        pa[static_cast<std::size_t>(i * cols + j)] = permuted.get_entry(i, j);
+    }
+    if (!has_shape(inverse, rows, rows) || !has_shape(upper, rows, cols)) return false;
+    if (!verify_solution(inverse, &upper, pa, cols, gaussian, known) ||
+        !verify_solution(inverse, nullptr, l, rows, gaussian, known)) {
+      return false;
+    }
+  } else {
+    // The check: l[:, :r] u[:r, :] == p a, on the rank r rows of u that
+    // are not 0 (the others are, in every prime).
+    const auto r = static_cast<long long>(best.shape.pivots.size());
+    const matrix leading = filled(rows, r, [&](long long i, long long j) {
+      return l[static_cast<std::size_t>(i * rows + j)];
+    });
+    const std::vector<cnumber> top(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(r * cols));
+    if (!has_shape(leading, rows, r) ||
+        !verify_solution(leading, &permuted, top, cols, gaussian, known)) {
+      return false;
+    }
   }
   out = lu_matrices(best.shape.order, cols, l, u);
   return true;
@@ -259,7 +324,9 @@ inline bool lu_by_residues(const matrix& a, lu_result& out) {
 constexpr long long exact_lu_limit = 16;
 
 inline lu_result lu_any(const matrix& a) {
-  const auto none = [] { return lu_result{outcome::too_large, matrix(0, 0), matrix(0, 0), matrix(0, 0)}; };
+  const auto none = [] {
+    return lu_result{outcome::too_large, matrix(0, 0), matrix(0, 0), matrix(0, 0)};
+  };
   if (!all_finite(a)) return none();
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();

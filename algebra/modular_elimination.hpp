@@ -250,9 +250,12 @@ inline long long eliminate_modulo_columns(std::vector<std::uint64_t>& m, long lo
 // elimination that keeps the inverse where the eliminated columns were: n^3
 // multiplications, where eliminating [m | I] takes 1.5 n^3. Row swaps make
 // it the inverse of the rows permuted, whose columns the swaps, undone in
-// reverse, put back. False where m is singular modulo the prime.
-inline bool invert_modulo(std::vector<std::uint64_t>& m, long long n, const word_modulus& p) {
+// reverse, put back. False where m is singular modulo the prime (m is then
+// left part way). With det, the form of the determinant goes there.
+inline bool invert_modulo(std::vector<std::uint64_t>& m, long long n, const word_modulus& p,
+                          std::uint64_t* det = nullptr) {
   const auto row = [&](long long i) { return m.data() + i * n; };
+  std::uint64_t product = p.one();
   std::vector<long long> swapped_with(static_cast<std::size_t>(n));
   for (long long c = 0; c < n; ++c) {
     long long k = c;
@@ -261,8 +264,10 @@ inline bool invert_modulo(std::vector<std::uint64_t>& m, long long n, const word
     swapped_with[static_cast<std::size_t>(c)] = k;
     if (k != c) {
       for (long long j = 0; j < n; ++j) std::swap(row(k)[j], row(c)[j]);
+      product = p.subtract(0, product);
     }
     std::uint64_t* const top = row(c);
+    product = p.multiply(product, top[c]);
     const std::uint64_t scale = p.inverse(top[c]);
     top[c] = p.one();
     for (long long j = 0; j < n; ++j) top[j] = p.multiply(top[j], scale);
@@ -281,6 +286,7 @@ inline bool invert_modulo(std::vector<std::uint64_t>& m, long long n, const word
     if (k == c) continue;
     for (long long i = 0; i < n; ++i) std::swap(row(i)[c], row(i)[k]);
   }
+  if (det != nullptr) *det = product;
   return true;
 }
 

@@ -29,6 +29,7 @@
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "fraction_free.hpp"
 #include "modular_elimination.hpp"
 
 namespace exact_linalg::detail {
@@ -168,6 +169,21 @@ inline long long rank_modular(const matrix& a) {
       if (best >= (nonzero_rows < nonzero_cols ? nonzero_rows : nonzero_cols)) return best;
     }
     proven_bits += 63;
+  }
+}
+
+// The rank as rank() gives it.
+inline long long rank_any(const matrix& a) {
+  if (!all_finite(a)) return -1;
+  if (a.get_num_rows() <= fraction_free_rank_limit &&
+      a.get_num_cols() <= fraction_free_rank_limit) {
+    const long long r = rank_fraction_free(a);
+    if (r >= 0) return r;
+  }
+  try {
+    return rank_modular(a);
+  } catch (...) {
+    return -1;  // no memory for the work
   }
 }
 
