@@ -165,35 +165,34 @@ inline cleared_bits cleared_bits_of(const cnumber& z) {
 // counts as more than the heap and the clock have room for.
 constexpr long long image_prime_budget = 4096;
 
-// The answer of `count` entries (its parts' residues are image(field, out),
-// the forms of the entries with i sent to field's root; false where the
-// prime is unusable) into answer: exact, or too_large where an entry has no
-// 64-bit pair or the proof would take more than the budget. The candidate
-// from two primes p1, p2 is proven by check(candidate, p1, p2) where that
-// gives 1 (-1: proven not the answer), else by primes whose product passes
-// 2^bits_needed(candidate). Throws only bad_alloc.
+// The answer of `count` entries (image(field, out) gives the forms of the
+// entries with i sent to field's root; false where the prime is unusable)
+// into answer. The candidate from two primes p1, p2 is proven by
+// check(candidate, p1, p2) where that gives 1 (-1: proven not the answer),
+// else by primes whose product passes 2^bits_needed(candidate). With whole,
+// exact or too_large (an entry with no 64-bit pair, or a proof past the
+// budget); else exact with 1/0 in each part proven to have no pair (and
+// too_large only past the budget). Throws only bad_alloc.
 template <class Image, class Check, class Bound>
 outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image,
                             const Check& check, const Bound& bits_needed,
-                            std::vector<cnumber>& answer) {
+                            std::vector<cnumber>& answer, bool whole = true) {
   prime_walk primes(gaussian);
-  // The two images of each prime for Gaussian answers: i sent to s and -s.
-  const auto images = [&](const residue_field& field, std::vector<std::uint64_t>& first,
-                          std::vector<std::uint64_t>& second) {
-    if (!image(field, first)) return false;
-    if (!gaussian) return true;
+  const fraction none(1, 0);
+  // The residues of the real and imaginary parts of each entry, from one
+  // image, or for Gaussian answers two: i sent to s and to -s.
+  std::vector<std::uint64_t> first, second;
+  const auto parts = [&](const residue_field& field, std::vector<std::uint64_t>& re,
+                         std::vector<std::uint64_t>& im) {
     const word_modulus& m = field.mod;
-    return image(residue_field{m, m.subtract(0, field.root_of_minus_one)}, second);
-  };
-  // The residues of the real and imaginary parts of each entry.
-  const auto parts = [&](const word_modulus& m, const std::vector<std::uint64_t>& first,
-                         const std::vector<std::uint64_t>& second, std::uint64_t root,
-                         std::vector<std::uint64_t>& re, std::vector<std::uint64_t>& im) {
+    const std::uint64_t root = field.root_of_minus_one;
+    if (!image(field, first)) return false;
+    if (gaussian && !image(residue_field{m, m.subtract(0, root)}, second)) return false;
     re.resize(count);
     im.assign(count, 0);
     if (!gaussian) {
       for (std::size_t k = 0; k < count; ++k) re[k] = m.leave(first[k]);
-      return;
+      return true;
     }
     const std::uint64_t half = m.inverse(m.add(m.one(), m.one()));
     const std::uint64_t half_over_root = m.multiply(half, m.inverse(root));
@@ -201,48 +200,60 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
       re[k] = m.leave(m.multiply(m.add(first[k], second[k]), half));
       im[k] = m.leave(m.multiply(m.subtract(first[k], second[k]), half_over_root));
     }
+    return true;
   };
-  std::vector<std::uint64_t> first, second;
   std::vector<std::uint64_t> re[2], im[2];
   std::uint64_t used[2] = {0, 0};
   int found = 0;
   for (int tried = 0; found < 2; ++tried) {
     if (tried == 64) return outcome::too_large;  // no usable primes: not seen in practice
     const residue_field field = primes.next();
-    if (!images(field, first, second)) continue;
-    parts(field.mod, first, second, field.root_of_minus_one, re[found], im[found]);
+    if (!parts(field, re[found], im[found])) continue;
     used[found++] = field.mod.modulus();
   }
   part_rebuilder rebuilder(used[0], used[1]);
   answer.resize(count);
+  bool all_rebuilt = true;
   for (std::size_t k = 0; k < count; ++k) {
     fraction r;
     fraction i;
-    if (!rebuilder.rebuild(re[0][k], re[1][k], r) || !rebuilder.rebuild(im[0][k], im[1][k], i)) {
-      return outcome::too_large;  // no fraction with 64-bit terms has these residues
+    // No fraction with 64-bit terms has a failed part's residues.
+    if (!rebuilder.rebuild(re[0][k], re[1][k], r)) r = none;
+    if (!rebuilder.rebuild(im[0][k], im[1][k], i)) i = none;
+    if (!r.has_value() || !i.has_value()) {
+      if (whole) return outcome::too_large;
+      all_rebuilt = false;
     }
     answer[k] = cnumber(r, i);
   }
-  const int checked = check(answer, used[0], used[1]);
-  if (checked != 0) return checked > 0 ? outcome::exact : outcome::too_large;
+  if (all_rebuilt) {
+    const int checked = check(answer, used[0], used[1]);
+    if (checked != 0) return checked > 0 ? outcome::exact : outcome::too_large;
+  }
   // Every prime is above 2^63; the two that gave the candidate count too.
-  const double bits = bits_needed(answer);
-  const double primes_needed = bits / 63 + 1;
-  if (primes_needed > static_cast<double>(image_prime_budget)) return outcome::too_large;
+  const double primes_needed = bits_needed(answer) / 63 + 1;
+  // (A bound that is not a number proves nothing.)
+  if (!(primes_needed <= static_cast<double>(image_prime_budget))) return outcome::too_large;
+  // The candidate's parts, 1/0 read as 0 (never compared).
+  const auto part = [&answer](std::size_t k) {
+    const cnumber& z = answer[k / 2];
+    const fraction q = k % 2 == 0 ? z.get_r() : z.get_i();
+    return cnumber(q.has_value() ? q : fraction(), fraction());
+  };
   std::vector<std::uint64_t> expected;
-  const auto entry = [&answer](std::size_t k) { return answer[k]; };
   for (long long proven = 2; static_cast<double>(proven) < primes_needed;) {
     const residue_field field = primes.next();
-    if (!images(field, first, second)) continue;
+    if (!parts(field, re[0], im[0])) continue;
+    if (!residues_of_entries(2 * count, part, field, expected)) continue;
     const word_modulus& m = field.mod;
-    if (!residues_of_entries(count, entry, field, expected)) continue;
-    if (expected != first) return outcome::too_large;  // the answer has no 64-bit pair
-    if (gaussian) {
-      if (!residues_of_entries(
-              count, entry, residue_field{m, m.subtract(0, field.root_of_minus_one)}, expected)) {
-        continue;
-      }
-      if (expected != second) return outcome::too_large;
+    for (std::size_t k = 0; k < 2 * count; ++k) {
+      cnumber& z = answer[k / 2];
+      const bool real = k % 2 == 0;
+      if (!(real ? z.get_r() : z.get_i()).has_value()) continue;
+      if (m.leave(expected[k]) == (real ? re[0] : im[0])[k / 2]) continue;
+      // The part is not the answer's, which then has no 64-bit pair.
+      if (whole) return outcome::too_large;
+      z = real ? cnumber(none, z.get_i()) : cnumber(z.get_r(), none);
     }
     ++proven;
   }
