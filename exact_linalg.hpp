@@ -18,6 +18,9 @@
 namespace exact_linalg {
 
 using ::cnumber;
+using ::diagonal_form;
+using ::eigenvalue;
+using ::eigenvalues_result;
 using ::fraction;
 using ::lu_result;
 using ::matrix;
@@ -42,10 +45,14 @@ using ::real;
 using ::dot;
 
 using ::adjugate;
+using ::charpoly;
 using ::column_space;
 using ::conjugate_transpose;
 using ::copy_of;
 using ::determinant;
+using ::diagonalize;
+using ::eigenvalues;
+using ::eigenvectors;
 using ::general_solution;
 using ::hadamard;
 using ::hstack;
@@ -54,6 +61,7 @@ using ::inverse;
 using ::kronecker;
 using ::left_nullspace;
 using ::lu;
+using ::minpoly;
 using ::nullspace;
 using ::power;
 using ::rank;

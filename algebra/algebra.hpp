@@ -2,7 +2,8 @@
 // blocks, products, transposes, trace, determinant, rank, reduced row
 // echelon form and its pivots, the four subspaces, inverse, solving and
 // every solution, LU factorization, adjugate and powers of matrices of
-// cnumbers.
+// cnumbers; characteristic and minimal polynomials, eigenvalues,
+// eigenvectors and diagonalization.
 //
 // Every entry of a result is exact whenever it has a 64-bit pair, never
 // lost to an intermediate that overflowed: small matrices go through
@@ -19,7 +20,9 @@
 #include "../fractions/fractions.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "characteristic.hpp"
 #include "determinant_modular.hpp"
+#include "eigenvalues.hpp"
 #include "exact_images.hpp"
 #include "fraction_free.hpp"
 #include "integer_image.hpp"
@@ -398,6 +401,133 @@ inline matrix_result power(const matrix& a, long long k) {
   } catch (...) {
     return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
   }
+}
+
+// The coefficients of det(x I - a), entry k that of x^k: n + 1 entries,
+// entry n 1; a part with no 64-bit pair is 1/0. Empty for a matrix that is
+// not square or has a 1/0 entry (and where the heap has no room for the
+// work); 0 x 0 gives the one entry 1. Modulo word primes, certified by
+// Hadamard's bound on the principal minors.
+inline vector charpoly(const matrix& a) {
+  namespace detail = exact_linalg::detail;
+  const long long n = a.get_num_rows();
+  if (n != a.get_num_cols() || !detail::all_finite(a)) return vector(0);
+  try {
+    const std::vector<cnumber> c =
+        n == 0 ? std::vector<cnumber>{cnumber(1, 0)} : detail::charpoly_by_images(a);
+    vector out(static_cast<long long>(c.size()));
+    for (long long k = 0; k < out.get_dimention(); ++k) out[k] = c[static_cast<std::size_t>(k)];
+    return out;
+  } catch (...) {
+    return vector(0);  // no memory for the work
+  }
+}
+
+// The monic polynomial of least degree with p(a) = 0, as charpoly writes
+// it. Where a coefficient has no 64-bit pair every entry is 1/0 (the
+// primes that rebuild the others cannot prove them then). From the
+// minimal polynomials modulo word primes, certified by p(a) = 0 there.
+inline vector minpoly(const matrix& a) {
+  namespace detail = exact_linalg::detail;
+  const long long n = a.get_num_rows();
+  if (n != a.get_num_cols() || !detail::all_finite(a)) return vector(0);
+  try {
+    std::vector<cnumber> c{cnumber(1, 0)};
+    if (n > 0 && !detail::minpoly_by_images(a, c)) {
+      // Undecided: of degree at least the one the primes gave, unknown.
+      const fraction none(1, 0);
+      c.assign(c.empty() ? 1 : c.size(), cnumber(none, none));
+    }
+    vector out(static_cast<long long>(c.size()));
+    for (long long k = 0; k < out.get_dimention(); ++k) out[k] = c[static_cast<std::size_t>(k)];
+    return out;
+  } catch (...) {
+    return vector(0);  // no memory for the work
+  }
+}
+
+// Every eigenvalue that is a Gaussian rational (real matrices included:
+// {{0, -1}, {1, 0}} has -i and i), once each with its algebraic
+// multiplicity, in the order of the real parts, then the imaginary parts;
+// and the monic factor of charpoly(a) with no such root. The search is
+// complete and each multiplicity proven (see eigenvalues.hpp). exact;
+// shape_mismatch for a matrix that is not square; too_large for a 1/0
+// entry, a remainder with a part that has no 64-bit pair (the values are
+// still given), or where the denominators' lcm passes 2^61 or the
+// eigenvalues' bound 2^60 (nothing found then).
+inline eigenvalues_result eigenvalues(const matrix& a) {
+  namespace detail = exact_linalg::detail;
+  const long long n = a.get_num_rows();
+  if (n != a.get_num_cols()) return eigenvalues_result{outcome::shape_mismatch, {}, vector(0)};
+  if (!detail::all_finite(a)) return eigenvalues_result{outcome::too_large, {}, vector(0)};
+  try {
+    eigenvalues_result out{outcome::exact, {}, vector(1)};
+    out.remainder[0] = cnumber(1, 0);
+    if (n == 0) return out;
+    if (!detail::gaussian_eigenvalues(a, out.values)) {
+      return eigenvalues_result{outcome::too_large, {}, vector(0)};
+    }
+    const std::vector<cnumber> rest = detail::eigen_remainder(a, out.values);
+    out.remainder = vector(static_cast<long long>(rest.size()));
+    for (long long k = 0; k < out.remainder.get_dimention(); ++k) {
+      const cnumber& z = rest[static_cast<std::size_t>(k)];
+      out.remainder[k] = z;
+      if (!z.has_value()) out.status = outcome::too_large;
+    }
+    if (rest.empty()) out.status = outcome::too_large;
+    return out;
+  } catch (...) {
+    return eigenvalues_result{outcome::too_large, {}, vector(0)};  // no memory for the work
+  }
+}
+
+// A basis of the eigenspace of lambda as columns, the one nullspace(a -
+// lambda I) gives: n x 0 where lambda is not an eigenvalue; shape_mismatch
+// for a matrix that is not square, too_large where an entry of a - lambda I
+// or of the basis has no 64-bit pair.
+inline matrix_result eigenvectors(const matrix& a, const cnumber& lambda) {
+  namespace detail = exact_linalg::detail;
+  const long long n = a.get_num_rows();
+  if (n != a.get_num_cols()) return matrix_result{outcome::shape_mismatch, matrix(0, 0)};
+  const matrix shifted = detail::filled(n, n, [&](long long i, long long j) {
+    return i == j ? a.get_entry(i, j) - lambda : a.get_entry(i, j);
+  });
+  if (!detail::has_shape(shifted, n, n) || !lambda.has_value()) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};
+  }
+  return nullspace(shifted);
+}
+
+// a p == p d with p invertible and d diagonal, the eigenvalues on d's
+// diagonal in the order eigenvalues gives, each as often as its
+// multiplicity, and p's columns the eigenvectors bases for them.
+// not_diagonalizable where an eigenvalue is not a Gaussian rational (the
+// remainder is not 1) or an eigenspace is smaller than its multiplicity;
+// the outcomes of eigenvalues and eigenvectors otherwise.
+inline diagonal_form diagonalize(const matrix& a) {
+  namespace detail = exact_linalg::detail;
+  const auto none = [](outcome status) {
+    return diagonal_form{status, matrix(0, 0), matrix(0, 0)};
+  };
+  const eigenvalues_result e = eigenvalues(a);
+  if (e.status != outcome::exact) return none(e.status);
+  if (e.remainder.get_dimention() != 1) return none(outcome::not_diagonalizable);
+  const long long n = a.get_num_rows();
+  diagonal_form out{outcome::exact, matrix(n, n), matrix(n, n)};
+  if (!detail::has_shape(out.p, n, n) || !detail::has_shape(out.d, n, n)) {
+    return none(outcome::too_large);
+  }
+  long long column = 0;
+  for (const eigenvalue& v : e.values) {
+    const matrix_result basis = eigenvectors(a, v.value);
+    if (basis.status != outcome::exact) return none(basis.status);
+    if (basis.value.get_num_cols() < v.multiplicity) return none(outcome::not_diagonalizable);
+    for (long long k = 0; k < basis.value.get_num_cols(); ++k, ++column) {
+      out.d.set_entry(column, column, v.value);
+      for (long long i = 0; i < n; ++i) out.p.set_entry(i, column, basis.value.get_entry(i, k));
+    }
+  }
+  return out;
 }
 
 #endif  // EXACT_LINALG_ALGEBRA_ALGEBRA_HPP

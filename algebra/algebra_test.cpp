@@ -229,7 +229,8 @@ TEST(Algebra, OutcomesPrintTheirNames) {
                {outcome::singular, "singular"},
                {outcome::inconsistent, "inconsistent"},
                {outcome::shape_mismatch, "shape_mismatch"},
-               {outcome::too_large, "too_large"}};
+               {outcome::too_large, "too_large"},
+               {outcome::not_diagonalizable, "not_diagonalizable"}};
   for (const auto& c : cases) {
     std::ostringstream out;
     out << c.status;

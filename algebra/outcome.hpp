@@ -12,7 +12,16 @@
 // inverse, no solution. shape_mismatch: the operands' shapes do not fit the
 // operation. too_large: the answer has an entry with no 64-bit pair, an
 // operand has a 1/0 entry, or the heap has no room for the work or the answer.
-enum class outcome { exact, not_unique, singular, inconsistent, shape_mismatch, too_large };
+// not_diagonalizable: no basis of eigenvectors over the Gaussian rationals.
+enum class outcome {
+  exact,
+  not_unique,
+  singular,
+  inconsistent,
+  shape_mismatch,
+  too_large,
+  not_diagonalizable
+};
 
 // The enumerator's name: "exact", "too_large", ...
 inline std::ostream& operator<<(std::ostream& os, outcome status) {
@@ -29,6 +38,8 @@ inline std::ostream& operator<<(std::ostream& os, outcome status) {
       return os << "shape_mismatch";
     case outcome::too_large:
       return os << "too_large";
+    case outcome::not_diagonalizable:
+      return os << "not_diagonalizable";
   }
   return os << "outcome(" << static_cast<int>(status) << ')';
 }
@@ -63,6 +74,28 @@ struct lu_result {
   matrix p;
   matrix l;
   matrix u;
+};
+
+// An eigenvalue and its algebraic multiplicity.
+struct eigenvalue {
+  cnumber value;
+  long long multiplicity;
+};
+
+// The eigenvalues that are Gaussian rationals, and remainder: the monic
+// factor of the characteristic polynomial (x^0 first) that has no root
+// there, the one entry 1 where every eigenvalue is among them.
+struct eigenvalues_result {
+  outcome status;
+  std::vector<eigenvalue> values;
+  vector remainder;
+};
+
+// a p == p d, p invertible and d diagonal; 0 x 0 unless status is exact.
+struct diagonal_form {
+  outcome status;
+  matrix p;
+  matrix d;
 };
 
 #endif  // EXACT_LINALG_ALGEBRA_OUTCOME_HPP

@@ -1,0 +1,381 @@
+// The characteristic and minimal polynomials modulo word primes, rebuilt
+// from their images and certified by bounds.
+//
+// det(x I - a) commutes with the map to a prime field, so every usable
+// prime gives its coefficients' residues. Modulo p the matrix is brought to
+// upper Hessenberg form by similarity (n^3), whose polynomial follows from
+// the leading minors' recurrence (n^3). With D clearing a's denominators,
+// the coefficient of x^k is c_k(D a) / D^(n-k), and c_k(D a) is a signed
+// sum of the C(n, k) principal minors of n - k rows of D a, each below the
+// product of their norms (Hadamard).
+#ifndef EXACT_LINALG_ALGEBRA_CHARACTERISTIC_HPP
+#define EXACT_LINALG_ALGEBRA_CHARACTERISTIC_HPP
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "../fractions/fractions.hpp"
+#include "../fractions/modular.hpp"
+#include "../matrices/matrix.hpp"
+#include "exact_images.hpp"
+#include "modular_elimination.hpp"
+#include "polynomial_modular.hpp"
+
+namespace exact_linalg::detail {
+
+// The coefficients (forms, x^0 first, n + 1 of them) of det(x I - m) for
+// the n x n forms in m, consumed.
+inline std::vector<std::uint64_t> charpoly_modulo(std::vector<std::uint64_t>& m, long long n,
+                                                  const word_modulus& p) {
+  const auto at = [&m, n](long long i, long long j) -> std::uint64_t& {
+    return m[static_cast<std::size_t>(i * n + j)];
+  };
+  // Hessenberg form: below the subdiagonal cleared by similarity, column by
+  // column (row operation i -= u row k, then column k += u column i).
+  for (long long c = 0; c + 2 < n; ++c) {
+    long long k = c + 1;
+    while (k < n && at(k, c) == 0) ++k;
+    if (k == n) continue;
+    if (k != c + 1) {
+      for (long long j = 0; j < n; ++j) std::swap(at(k, j), at(c + 1, j));
+      for (long long i = 0; i < n; ++i) std::swap(at(i, k), at(i, c + 1));
+    }
+    const std::uint64_t scale = p.inverse(at(c + 1, c));
+    for (long long i = c + 2; i < n; ++i) {
+      const std::uint64_t u = p.multiply(at(i, c), scale);
+      if (u == 0) continue;
+      for (long long j = c; j < n; ++j)
+        at(i, j) = p.subtract(at(i, j), p.multiply(u, at(c + 1, j)));
+      for (long long r = 0; r < n; ++r) at(r, c + 1) = p.add(at(r, c + 1), p.multiply(u, at(r, i)));
+    }
+  }
+  // q[t] = det(x I - h[:t, :t]): q[t] = (x - h_{t-1,t-1}) q[t-1]
+  //   - sum_{i < t-1} h_{i,t-1} prod_{j=i+1}^{t-1} h_{j,j-1} q[i].
+  std::vector<std::vector<std::uint64_t>> q(static_cast<std::size_t>(n + 1));
+  q[0] = {p.one()};
+  for (long long t = 1; t <= n; ++t) {
+    const std::vector<std::uint64_t>& previous = q[static_cast<std::size_t>(t - 1)];
+    std::vector<std::uint64_t> next(static_cast<std::size_t>(t + 1), 0);
+    const std::uint64_t diagonal = at(t - 1, t - 1);
+    for (long long k = 0; k < t; ++k) {
+      const std::uint64_t c = previous[static_cast<std::size_t>(k)];
+      next[static_cast<std::size_t>(k + 1)] = p.add(next[static_cast<std::size_t>(k + 1)], c);
+      next[static_cast<std::size_t>(k)] =
+          p.subtract(next[static_cast<std::size_t>(k)], p.multiply(diagonal, c));
+    }
+    std::uint64_t chain = p.one();
+    for (long long i = t - 2; i >= 0; --i) {
+      chain = p.multiply(chain, at(i + 1, i));
+      if (chain == 0) break;
+      const std::uint64_t factor = p.multiply(chain, at(i, t - 1));
+      if (factor == 0) continue;
+      const std::vector<std::uint64_t>& lower = q[static_cast<std::size_t>(i)];
+      for (std::size_t k = 0; k < lower.size(); ++k) {
+        next[k] = p.subtract(next[k], p.multiply(factor, lower[k]));
+      }
+    }
+    q[static_cast<std::size_t>(t)] = std::move(next);
+  }
+  return std::move(q[static_cast<std::size_t>(n)]);
+}
+
+// log2 of D (every denominator of a cleared), and for each row of D a
+// log2 of its norm, at least 0, falling.
+struct cleared_matrix_bits {
+  double d_bits = 0;
+  std::vector<double> row_bits;
+};
+inline cleared_matrix_bits cleared_bits_of(const matrix& a) {
+  cleared_matrix_bits out;
+  std::vector<double> scales = row_scale_bits(a, out.d_bits);
+  for (long long i = 0; i < a.get_num_rows(); ++i) {
+    double squares = 0;
+    for (long long j = 0; j < a.get_num_cols(); ++j) {
+      const double m = magnitude_of(a.get_entry(i, j));
+      squares += m * m;
+    }
+    const double bits = squares == 0 ? 0 : out.d_bits + 0.5 * std::log2(squares) + 1e-9;
+    out.row_bits.push_back(std::max(bits, 0.0));
+  }
+  std::sort(out.row_bits.begin(), out.row_bits.end(), std::greater<double>());
+  return out;
+}
+
+// log2 of C(n, k), from above.
+inline double binomial_bits(long long n, long long k) {
+  return (std::lgamma(static_cast<double>(n) + 1) - std::lgamma(static_cast<double>(k) + 1) -
+          std::lgamma(static_cast<double>(n - k) + 1)) /
+             std::log(2.0) +
+         1e-6;
+}
+
+// For each k, log2 of a bound on |c_k(D a)|, the coefficient of x^k of the
+// characteristic polynomial of D a.
+inline std::vector<double> charpoly_coefficient_bits(const matrix& a) {
+  const long long n = a.get_num_rows();
+  const cleared_matrix_bits b = cleared_bits_of(a);
+  std::vector<double> bits(static_cast<std::size_t>(n + 1));
+  double minor = 0;  // the product of the n - k largest row norms
+  for (long long k = n; k >= 0; --k) {
+    bits[static_cast<std::size_t>(k)] = binomial_bits(n, k) + minor;
+    if (k > 0) minor += b.row_bits[static_cast<std::size_t>(n - k)];
+  }
+  return bits;
+}
+
+// The characteristic polynomial of a square matrix of finite entries, n + 1
+// coefficients (x^0 first), each part exact or 1/0 where it has no 64-bit
+// pair; empty where the proof would take more than the budget. Throws only
+// bad_alloc.
+inline std::vector<cnumber> charpoly_by_images(const matrix& a) {
+  const long long n = a.get_num_rows();
+  const bool gaussian = kinds_of(a).gaussian;
+  const cleared_matrix_bits cleared = cleared_bits_of(a);
+  const std::vector<double> coefficient_bits = charpoly_coefficient_bits(a);
+  const auto image = [&](const residue_field& field, std::vector<std::uint64_t>& out) {
+    std::vector<std::uint64_t> m;
+    if (!residues_of(a, field, false, m)) return false;
+    out = charpoly_modulo(m, n, field.mod);
+    return true;
+  };
+  // A part u / v of the coefficient of x^k is the answer's where
+  // c_k(D a) v - D^(n-k) u, a whole number, is 0.
+  const auto bound = [&](const std::vector<cnumber>& x) {
+    double bits = 0;
+    for (long long k = 0; k <= n; ++k) {
+      const cnumber& z = x[static_cast<std::size_t>(k)];
+      for (const fraction& part : {z.get_r(), z.get_i()}) {
+        if (!part.has_value()) continue;
+        const cleared_bits c = cleared_bits_of(cnumber(part, fraction()));
+        const double scale = static_cast<double>(n - k) * cleared.d_bits;
+        bits = std::max(
+            bits, std::max(coefficient_bits[static_cast<std::size_t>(k)] + c.den, scale + c.num));
+      }
+    }
+    return bits + 2;
+  };
+  const auto no_check = [](const std::vector<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
+  std::vector<cnumber> coefficients;
+  if (rebuild_from_images(gaussian, static_cast<std::size_t>(n + 1), image, no_check, bound,
+                          coefficients, false) != outcome::exact) {
+    coefficients.clear();
+  }
+  return coefficients;
+}
+
+// An echelon basis of a subspace of F_p^n, each vector with the form of
+// the inverse of its pivot entry; with polys, each vector's expression as
+// a polynomial in m applied to one start vector.
+struct echelon_basis {
+  std::vector<std::vector<std::uint64_t>> vectors;
+  std::vector<std::size_t> pivots;
+  std::vector<std::uint64_t> pivot_inverses;
+  std::vector<polynomial_forms> polys;
+
+  // Clears v (and subtracts from poly where tracking) at each pivot, in
+  // the order the vectors came; true where v is then 0.
+  bool reduce(std::vector<std::uint64_t>& v, polynomial_forms* poly, const word_modulus& p) const {
+    for (std::size_t t = 0; t < vectors.size(); ++t) {
+      const std::uint64_t entry = v[pivots[t]];
+      if (entry == 0) continue;
+      const std::uint64_t f = p.multiply(entry, pivot_inverses[t]);
+      const std::vector<std::uint64_t>& b = vectors[t];
+      for (std::size_t j = 0; j < v.size(); ++j) {
+        if (b[j] != 0) v[j] = p.subtract(v[j], p.multiply(f, b[j]));
+      }
+      if (poly != nullptr) {
+        const polynomial_forms& q = polys[t];
+        if (poly->size() < q.size()) poly->resize(q.size(), 0);
+        for (std::size_t k = 0; k < q.size(); ++k)
+          (*poly)[k] = p.subtract((*poly)[k], p.multiply(f, q[k]));
+      }
+    }
+    for (const std::uint64_t x : v) {
+      if (x != 0) return false;
+    }
+    return true;
+  }
+  // Adds a reduced nonzero v.
+  void add(std::vector<std::uint64_t> v, polynomial_forms poly, const word_modulus& p) {
+    std::size_t c = 0;
+    while (v[c] == 0) ++c;
+    pivots.push_back(c);
+    pivot_inverses.push_back(p.inverse(v[c]));
+    vectors.push_back(std::move(v));
+    polys.push_back(std::move(poly));
+  }
+};
+
+// The minimal polynomial (monic forms, x^0 first) of the n x n forms in m:
+// the least common multiple of the minimal polynomials of the unit vectors
+// e_j, each found from its Krylov sequence e_j, m e_j, m^2 e_j, ... (the
+// first power that depends on the ones before gives it); a unit vector in
+// the span of the sequences before it adds nothing.
+inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long long n,
+                                       const word_modulus& p) {
+  const auto size = static_cast<std::size_t>(n);
+  echelon_basis span;
+  polynomial_forms minimal{p.one()};
+  for (std::size_t j = 0; j < size && span.vectors.size() < size; ++j) {
+    std::vector<std::uint64_t> unit(size, 0);
+    unit[j] = p.one();
+    std::vector<std::uint64_t> probe = unit;
+    if (span.reduce(probe, nullptr, p)) continue;
+    echelon_basis krylov;
+    std::vector<std::uint64_t> current = unit;
+    for (std::size_t k = 0;; ++k) {
+      std::vector<std::uint64_t> w = current;
+      polynomial_forms poly(k + 1, 0);
+      poly[k] = p.one();
+      if (krylov.reduce(w, &poly, p)) {
+        trim(poly);
+        minimal = lcm_of(minimal, poly, p);
+        break;
+      }
+      krylov.add(std::move(w), std::move(poly), p);
+      std::vector<std::uint64_t> next(size, 0);
+      for (std::size_t r = 0; r < size; ++r) {
+        std::uint64_t sum = 0;
+        const std::uint64_t* row = m.data() + r * size;
+        for (std::size_t c = 0; c < size; ++c) {
+          if (current[c] != 0) sum = p.add(sum, p.multiply(row[c], current[c]));
+        }
+        next[r] = sum;
+      }
+      current = std::move(next);
+    }
+    for (std::vector<std::uint64_t>& v : krylov.vectors) {
+      if (!span.reduce(v, nullptr, p)) span.add(std::move(v), {}, p);
+    }
+    if (static_cast<long long>(minimal.size()) == n + 1) break;  // the characteristic one
+  }
+  return minimal;
+}
+
+// The minimal polynomial of a square matrix of finite entries (n >= 1),
+// x^0 first, into out; false where it is undecided here (a coefficient
+// with no 64-bit pair, or the proof past the budget). Modulo a prime the
+// image's minimal polynomial divides the image of a's, so its degree is at
+// most the true one; the primes of the largest degree seen give a
+// candidate m. Every prime whose image's minimal polynomial is m's image
+// has m(a) = 0 there; once their product passes the bound on m(a) with its
+// denominators cleared, m(a) = 0. Then a's minimal polynomial divides m,
+// and has no smaller degree: they are one. Throws only bad_alloc.
+inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
+  const long long n = a.get_num_rows();
+  const bool gaussian = kinds_of(a).gaussian;
+  // One prime's minimal polynomial, as residues of the parts; false where
+  // the prime is unusable or the two images differ in degree.
+  struct image_poly {
+    std::uint64_t prime = 0;
+    std::vector<std::uint64_t> re, im;
+  };
+  std::vector<std::uint64_t> m;
+  const auto image_at = [&](const residue_field& field, image_poly& out_image) {
+    const word_modulus& p = field.mod;
+    if (!residues_of(a, field, false, m)) return false;
+    const polynomial_forms first = minpoly_modulo(m, n, p);
+    out_image.prime = p.modulus();
+    out_image.re.resize(first.size());
+    out_image.im.assign(first.size(), 0);
+    if (!gaussian) {
+      for (std::size_t k = 0; k < first.size(); ++k) out_image.re[k] = p.leave(first[k]);
+      return true;
+    }
+    if (!residues_of(a, {p, p.subtract(0, field.root_of_minus_one)}, false, m)) return false;
+    const polynomial_forms second = minpoly_modulo(m, n, p);
+    if (second.size() != first.size()) return false;
+    const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
+    const std::uint64_t half_over_root = p.multiply(half, p.inverse(field.root_of_minus_one));
+    for (std::size_t k = 0; k < first.size(); ++k) {
+      out_image.re[k] = p.leave(p.multiply(p.add(first[k], second[k]), half));
+      out_image.im[k] = p.leave(p.multiply(p.subtract(first[k], second[k]), half_over_root));
+    }
+    return true;
+  };
+  prime_walk primes(gaussian);
+  image_poly best, agreeing;
+  bool have_best = false;
+  bool have_agreeing = false;
+  for (int tried = 0; tried < 16 && !have_agreeing; ++tried) {
+    image_poly next;
+    if (!image_at(primes.next(), next)) continue;
+    if (!have_best || next.re.size() > best.re.size()) {
+      best = std::move(next);
+      have_best = true;
+    } else if (next.re.size() == best.re.size()) {
+      agreeing = std::move(next);
+      have_agreeing = true;
+    }
+  }
+  if (!have_agreeing) return false;
+  const std::size_t count = best.re.size();
+  part_rebuilder rebuilder(best.prime, agreeing.prime);
+  out.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    fraction re;
+    fraction im;
+    if (!rebuilder.rebuild(best.re[k], agreeing.re[k], re) ||
+        !rebuilder.rebuild(best.im[k], agreeing.im[k], im)) {
+      return false;
+    }
+    out[k] = cnumber(re, im);
+  }
+  // The bound on L D^d m(a) = sum_k (L m_k) D^(d-k) (D a)^k, L clearing
+  // m's denominators: its entries are below (d + 1) max_k |L m_k|
+  // D^(d-k) |D a|_F^k.
+  const auto degree = static_cast<double>(count - 1);
+  const cleared_matrix_bits cleared = cleared_bits_of(a);
+  double frobenius = 0;
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < n; ++j) {
+      const double v = magnitude_of(a.get_entry(i, j));
+      frobenius += v * v;
+    }
+  }
+  const double a_bits = frobenius > 1 ? 0.5 * std::log2(frobenius) + 1e-9 : 0;
+  lcm_bits scale;
+  double largest = 1;
+  for (const cnumber& z : out) {
+    scale.add(fraction_parts::den(z.get_r()));
+    scale.add(fraction_parts::den(z.get_i()));
+    largest = std::max(largest, magnitude_of(z));
+  }
+  const double bits = std::log2(degree + 1) + scale.bits() + log2_above(largest) +
+                      degree * (cleared.d_bits + a_bits) + 2;
+  const double primes_needed = bits / 63 + 1;
+  if (!(primes_needed <= static_cast<double>(image_prime_budget))) return false;
+  const auto matches = [&](const image_poly& x) {
+    if (x.re.size() != count) return false;
+    const word_modulus p(x.prime);
+    std::vector<std::uint64_t> expected;
+    const auto part = [&](std::size_t k) {
+      const cnumber& z = out[k / 2];
+      return cnumber(k % 2 == 0 ? z.get_r() : z.get_i(), fraction());
+    };
+    if (!residues_of_entries(2 * count, part, {p, 0}, expected)) return false;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (p.leave(expected[2 * k]) != x.re[k] || p.leave(expected[2 * k + 1]) != x.im[k]) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (long long proven = 2; static_cast<double>(proven) < primes_needed;) {
+    image_poly next;
+    if (!image_at(primes.next(), next)) continue;
+    if (next.re.size() < count) continue;  // an unlucky prime: a smaller degree
+    if (!matches(next)) return false;      // a larger degree, or no 64-bit pair
+    ++proven;
+  }
+  return true;
+}
+
+}  // namespace exact_linalg::detail
+
+#endif  // EXACT_LINALG_ALGEBRA_CHARACTERISTIC_HPP
