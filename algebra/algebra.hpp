@@ -381,21 +381,9 @@ inline matrix_result power(const matrix& a, long long k) {
     if (inv.status == outcome::exact) base = std::move(inv.value);
   }
   try {
-    // By squaring, while every power and product has 64-bit pairs.
-    if (detail::has_shape(base, n, n)) {
-      matrix result = identity(n);
-      bool fits = detail::has_shape(result, n, n);
-      for (; fits; e >>= 1) {
-        if ((e & 1) != 0) {
-          result = result * base;
-          fits = detail::has_shape(result, n, n) && detail::all_finite(result);
-        }
-        if (e == 1 || !fits) break;
-        base = base * base;
-        fits = detail::has_shape(base, n, n) && detail::all_finite(base);
-      }
-      if (fits) return matrix_result{outcome::exact, std::move(result)};
-      e = k > 0 ? static_cast<unsigned long long>(k) : 0ULL - static_cast<unsigned long long>(k);
+    matrix result(0, 0);
+    if (detail::has_shape(base, n, n) && detail::power_by_squaring(std::move(base), e, result)) {
+      return matrix_result{outcome::exact, std::move(result)};
     }
     return detail::power_by_images(a, e, k < 0);
   } catch (...) {

@@ -141,7 +141,7 @@ inline bool gaussian_eigenvalues(const matrix& a, std::vector<eigenvalue>& value
   residue_field field = primes.next();
   polynomial_forms image, other;
   while (!images(field, image, other)) field = primes.next();
-  const word_modulus& p = field.mod;
+  const word_modulus p = field.mod;  // field moves on below
   const std::vector<std::uint64_t> roots = roots_modulo(image, p);
   const std::vector<std::uint64_t> other_roots = gaussian ? roots_modulo(other, p) : roots;
   const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));

@@ -27,6 +27,7 @@
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
 #include "outcome.hpp"
+#include "product.hpp"
 #include "rank_modular.hpp"
 #include "solve_modular.hpp"
 
@@ -356,6 +357,52 @@ inline matrix_result adjugate_by_images(const matrix& a) {
   const outcome status =
       rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image, check, bound, answer);
   return square_answer(status, n, answer);
+}
+
+// log2 of the largest |re| + |im| among the entries of a matrix of whole
+// (Gaussian) numbers into bits; false where an entry is not whole.
+inline bool whole_bits(const matrix& m, double& bits) {
+  double largest = 0;
+  for (long long i = 0; i < m.get_num_rows(); ++i) {
+    for (long long j = 0; j < m.get_num_cols(); ++j) {
+      const cnumber z = m.get_entry(i, j);
+      if (fraction_parts::den(z.get_r()) != 1 || fraction_parts::den(z.get_i()) != 1) return false;
+      largest = std::max(largest, magnitude_of(z));
+    }
+  }
+  bits = log2_above(largest);
+  return true;
+}
+
+// base^e by squaring in 64-bit pairs into out (each product exact where it
+// has them, so the answer needs no proof); false where a power or product
+// on the way has an entry with no pair, or for whole matrices where the
+// magnitudes allow one (n |x| |y| past 2^62): an exact product that
+// overflows costs many times one that does not, and the primes decide then.
+inline bool power_by_squaring(matrix base, unsigned long long e, matrix& out) {
+  const long long n = base.get_num_rows();
+  const double n_bits = std::log2(static_cast<double>(n));
+  const auto fits = [n](const matrix& m) { return has_shape(m, n, n) && all_finite(m); };
+  const auto safe = [n_bits](const matrix& x, const matrix& y) {
+    double x_bits = 0;
+    double y_bits = 0;
+    return !whole_bits(x, x_bits) || !whole_bits(y, y_bits) || n_bits + x_bits + y_bits < 62;
+  };
+  matrix result = filled(n, n, [](long long i, long long j) { return cnumber(i == j ? 1 : 0, 0); });
+  if (!has_shape(result, n, n)) return false;
+  for (;; e >>= 1) {
+    if ((e & 1) != 0) {
+      if (!safe(result, base)) return false;
+      result = product(result, base);
+      if (!fits(result)) return false;
+    }
+    if (e == 1) break;
+    if (!safe(base, base)) return false;
+    base = product(base, base);
+    if (!fits(base)) return false;
+  }
+  out = std::move(result);
+  return true;
 }
 
 // a^e (a^(-e) with inverted, for an a known to be invertible) of a square

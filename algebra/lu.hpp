@@ -256,33 +256,40 @@ inline bool lu_by_residues(const matrix& a, lu_result& out) {
     }
   }
   if (!have_agreeing) return false;
-  // l and u, then l's inverse w, each rebuilt over denominators of its own.
+  // l, u and l's inverse w, each run of parts that share a denominator
+  // (a column of l, a row of u or w: the leading minor of the pivots so
+  // far) rebuilt as one.
   const auto l_count = static_cast<std::size_t>(rows * rows);
   const auto u_count = static_cast<std::size_t>(rows * cols);
-  const auto rebuild = [&](std::size_t first, std::size_t count,
-                           std::vector<cnumber>& out_entries) {
-    part_rebuilder rebuilder(best.prime, agreeing.prime);
-    out_entries.resize(count);
-    for (std::size_t e = 0; e < count; ++e) {
-      fraction re;
-      fraction im;
-      if (!rebuilder.rebuild(best.re[first + e], agreeing.re[first + e], re) ||
-          !rebuilder.rebuild(best.im[first + e], agreeing.im[first + e], im)) {
-        return false;
+  part_rebuilder rebuilder(best.prime, agreeing.prime);
+  const auto rebuild = [&](std::size_t first, long long run_count, long long run_length,
+                           bool by_columns, std::vector<cnumber>& out_entries) {
+    out_entries.resize(static_cast<std::size_t>(run_count * run_length));
+    for (long long run = 0; run < run_count; ++run) {
+      rebuilder.start_run();
+      for (long long k = 0; k < run_length; ++k) {
+        const auto e =
+            static_cast<std::size_t>(by_columns ? k * run_count + run : run * run_length + k);
+        fraction re;
+        fraction im;
+        if (!rebuilder.rebuild(best.re[first + e], agreeing.re[first + e], re) ||
+            !rebuilder.rebuild(best.im[first + e], agreeing.im[first + e], im)) {
+          return false;
+        }
+        out_entries[e] = cnumber(re, im);
       }
-      out_entries[e] = cnumber(re, im);
     }
     return true;
   };
   std::vector<cnumber> l, u, w;
-  if (!rebuild(0, l_count, l) || !rebuild(l_count, u_count, u)) return false;
+  if (!rebuild(0, rows, rows, true, l) || !rebuild(l_count, rows, cols, false, u)) return false;
   for (long long i = 0; i < rows; ++i) l[static_cast<std::size_t>(i * rows + i)] = cnumber(1, 0);
   const std::vector<std::uint64_t> known{best.prime, agreeing.prime};
   const matrix permuted = filled(rows, cols, [&](long long i, long long j) {
     return a.get_entry(best.shape.order[static_cast<std::size_t>(i)], j);
   });
   if (!has_shape(permuted, rows, cols)) return false;
-  if (rebuild(l_count + u_count, l_count, w)) {
+  if (rebuild(l_count + u_count, rows, rows, false, w)) {
     // w p a == u and w l == I: then l = w^(-1) and p a = l u. Row s of w
     // and of u share one denominator (the leading minor of the first s
     // pivots), and so does column s of l, so the bounds are small.

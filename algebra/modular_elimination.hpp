@@ -309,6 +309,9 @@ class part_rebuilder {
   part_rebuilder(std::uint64_t p1, std::uint64_t p2)
       : m1_(p1), m2_(p2), p1_inverse_(m2_.inverse(m2_.enter(p1))) {}
 
+  // Forgets the common denominator: for a run of parts that share another.
+  void start_run() { den_ = 1; }
+
   // The fraction for r1 mod p1 and r2 mod p2 into out; false where there is
   // none with terms of at most 2^63, or it has no 64-bit pair.
   bool rebuild(std::uint64_t r1, std::uint64_t r2, fraction& out) {
