@@ -382,7 +382,9 @@ inline matrix_result power(const matrix& a, long long k) {
   }
   try {
     matrix result(0, 0);
-    if (detail::has_shape(base, n, n) && detail::power_by_squaring(std::move(base), e, result)) {
+    const bool early = detail::power_by_images_affordable(a, e);
+    if (detail::has_shape(base, n, n) &&
+        detail::power_by_squaring(std::move(base), e, early, result)) {
       return matrix_result{outcome::exact, std::move(result)};
     }
     return detail::power_by_images(a, e, k < 0);

@@ -376,17 +376,19 @@ inline bool whole_bits(const matrix& m, double& bits) {
 
 // base^e by squaring in 64-bit pairs into out (each product exact where it
 // has them, so the answer needs no proof); false where a power or product
-// on the way has an entry with no pair, or for whole matrices where the
-// magnitudes allow one (n |x| |y| past 2^62): an exact product that
-// overflows costs many times one that does not, and the primes decide then.
-inline bool power_by_squaring(matrix base, unsigned long long e, matrix& out) {
+// on the way has an entry with no pair, or, with early, for whole matrices
+// where the magnitudes allow one (n |x| |y| past 2^62): an exact product
+// that overflows costs many times one that does not, and the primes decide
+// then where they can.
+inline bool power_by_squaring(matrix base, unsigned long long e, bool early, matrix& out) {
   const long long n = base.get_num_rows();
   const double n_bits = std::log2(static_cast<double>(n));
   const auto fits = [n](const matrix& m) { return has_shape(m, n, n) && all_finite(m); };
-  const auto safe = [n_bits](const matrix& x, const matrix& y) {
+  const auto safe = [n_bits, early](const matrix& x, const matrix& y) {
     double x_bits = 0;
     double y_bits = 0;
-    return !whole_bits(x, x_bits) || !whole_bits(y, y_bits) || n_bits + x_bits + y_bits < 62;
+    return !early || !whole_bits(x, x_bits) || !whole_bits(y, y_bits) ||
+           n_bits + x_bits + y_bits < 62;
   };
   matrix result = filled(n, n, [](long long i, long long j) { return cnumber(i == j ? 1 : 0, 0); });
   if (!has_shape(result, n, n)) return false;
@@ -411,6 +413,27 @@ inline bool power_by_squaring(matrix base, unsigned long long e, matrix& out) {
 // is the answer's where (B^e)_ij v - D^e u is 0; for a^(-e) the rows of X
 // with X B^e = D^e I are checked, row i cleared by the lcm L_i of its
 // denominators: sum_k L_i x_ik (B^e)_kj - L_i D^e [i = j].
+// log2 of |D a|_F^e, from above: the part of the bound on a^e's entries
+// that grows with e.
+inline double power_bits(const matrix& a, unsigned long long e) {
+  double d_bits = 0;
+  row_scale_bits(a, d_bits);
+  double squares = 0;
+  for (long long i = 0; i < a.get_num_rows(); ++i) {
+    for (long long j = 0; j < a.get_num_cols(); ++j) {
+      const double m = magnitude_of(a.get_entry(i, j));
+      squares += m * m;
+    }
+  }
+  const double a_bits = squares > 1 ? 0.5 * std::log2(squares) + 1e-9 : 0;
+  return static_cast<double>(e) * (d_bits + a_bits);
+}
+
+// Whether the primes can prove a^e within half their budget.
+inline bool power_by_images_affordable(const matrix& a, unsigned long long e) {
+  return power_bits(a, e) / 63 < static_cast<double>(image_prime_budget) / 2;
+}
+
 inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool inverted) {
   const long long n = a.get_num_rows();
   const bool gaussian = kinds_of(a).gaussian;
@@ -424,16 +447,8 @@ inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool
   const auto bound = [&](const std::vector<cnumber>& x) {
     double d_bits = 0;
     row_scale_bits(a, d_bits);
-    double squares = 0;
-    for (long long i = 0; i < n; ++i) {
-      for (long long j = 0; j < n; ++j) {
-        const double m = magnitude_of(a.get_entry(i, j));
-        squares += m * m;
-      }
-    }
-    const double a_bits = squares > 1 ? 0.5 * std::log2(squares) + 1e-9 : 0;
     const auto times = static_cast<double>(e);
-    const double power_bits = times * (d_bits + a_bits);
+    const double grown = power_bits(a, e);
     if (!inverted) {
       double den = 0;
       double num = 0;
@@ -442,7 +457,7 @@ inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool
         den = std::max(den, b.den);
         num = std::max(num, b.num);
       }
-      return std::max(power_bits + den, times * d_bits + num) + 2;
+      return std::max(grown + den, times * d_bits + num) + 2;
     }
     double row_bits = 0;
     for (long long i = 0; i < n; ++i) {
@@ -456,7 +471,7 @@ inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool
       }
       row_bits = std::max(row_bits, scale.bits() + log2_above(largest));
     }
-    return std::log2(static_cast<double>(n) + 1) + row_bits + power_bits + 2;
+    return std::log2(static_cast<double>(n) + 1) + row_bits + grown + 2;
   };
   const auto no_check = [](const std::vector<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
   const outcome status = rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image,
