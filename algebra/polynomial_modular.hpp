@@ -98,7 +98,7 @@ inline void divide_by_root(polynomial_forms& f, std::uint64_t r, const word_modu
     f[k] = carry;
     carry = p.add(c, p.multiply(carry, r));
   }
-  f.erase(f.begin());
+  f.pop_back();  // the quotient is in f[0 .. n - 2], the remainder (0) in carry
 }
 
 // The value of f at r.
