@@ -2,6 +2,19 @@
 // for rational ones) on the same pre-generated matrices; every result is
 // cross-checked against FLINT's before anything is timed. Gaussian rational
 // matrices, which FLINT 2.9 has no type for, run ours alone.
+//
+// FLINT 2.9 has no LU in fractions, no adjugate and no rational power; the
+// nearest calls: for lu, fmpz_mat_fflu (the fraction-free form, rational
+// matrices first cleared of one common denominator), which picks the same
+// pivots (the first nonzero entry of the column); for adjugate,
+// fmpz_mat_inv (B / den = a^-1, so B = +-adj where den = +-det, which FLINT
+// 2.9's den is not always from 16 x 16 on; "flint-det" adds fmpz_mat_det and
+// B det / den, the adjugate itself), and for a singular matrix, with no such
+// call, its nullspace and its transpose's and one minor's determinant
+// ("flint-kernels": adj = lambda x y^T at rank n - 1, 0 below); for power,
+// fmpz_mat_pow, and for a rational matrix repeated squaring with
+// fmpq_mat_mul. "lu/flint-fractions" turns fflu's form into l and u in
+// lowest terms, as ours gives them.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -29,6 +42,10 @@ enum class family {
   unimodular,   // 8n row operations by +-1 on the identity, entries kept below 2^20
   tridiagonal,  // 2 on the diagonal, -1 beside it
   deficient,    // entries in [-8, 7], the last row the sum of the first two
+  // 1 on the diagonal and beside it (above it only for bidiagonal); in a
+  // rational suite the entries off the diagonal are 1/2.
+  bidiagonal,
+  unit_tridiagonal,
 };
 
 struct source {
@@ -51,6 +68,12 @@ std::vector<long long> structured(family f, long long n, std::mt19937_64& rng) {
       at(i, i) = 2;
       if (i > 0) at(i, i - 1) = -1;
       if (i + 1 < n) at(i, i + 1) = -1;
+    }
+  } else if (f == family::bidiagonal || f == family::unit_tridiagonal) {
+    for (long long i = 0; i < n; ++i) {
+      at(i, i) = 1;
+      if (i > 0 && f == family::unit_tridiagonal) at(i, i - 1) = 1;
+      if (i + 1 < n) at(i, i + 1) = 1;
     }
   } else if (f == family::deficient) {
     for (long long i = 0; i + 1 < n; ++i) {
@@ -88,6 +111,10 @@ source make(long long n, long long entries_below, bool rational, bool gaussian, 
     if (f != family::random) {
       a = structured(f, n, rng);
       b.assign(a.size(), 1);
+      // The rational suites of a structured family: 1/2 off the diagonal.
+      for (std::size_t e = 0; rational && e < a.size(); ++e) {
+        if (a[e] != 0 && static_cast<long long>(e) / n != static_cast<long long>(e) % n) b[e] = 2;
+      }
       c.assign(a.size(), 0);
       d.assign(a.size(), 1);
     }
@@ -134,25 +161,38 @@ enum kernels : unsigned {
   time_solve = 4,
   time_rank = 8,
   time_product = 16,
-  time_all = 31
+  time_all = 31,  // the kernels above, which the random suites time
+  time_lu = 32,
+  time_adjugate = 64,  // whole matrices only
+  time_power = 128,    // to the suite's power_k
 };
 
 // The kernels whose calls may find no 64-bit answer, and so are timed apart.
-enum split_kernel { split_det, split_inverse, split_solve };
+enum split_kernel {
+  split_det,
+  split_inverse,
+  split_solve,
+  split_lu,
+  split_adjugate,
+  split_power,
+  split_count
+};
 
 struct suite {
   std::string name;
   unsigned timed;
+  long long power_k;  // the exponent of the power kernel
   // For each split kernel, the matrices on which our call answers (the
   // value, or singular, inconsistent) and those on which it finds no 64-bit
   // answer (1/0, too_large): [kernel][answers].
-  std::vector<std::size_t> picked[3][2];
+  std::vector<std::size_t> picked[split_count][2];
   source src;
   std::vector<matrix> ours;
   std::vector<matrix> rights;
 #ifdef EXACT_LINALG_HAVE_FLINT
   std::vector<fmpz_mat_struct> zs;
   std::vector<fmpq_mat_struct> qs, qrights;
+  std::vector<bool> singular;  // of each matrix, for FLINT's adjugate
 #endif
 };
 
@@ -210,6 +250,118 @@ bool fits(const fmpq_mat_t m) {
   return true;
 }
 
+// Every entry of ours is FLINT's (a real part; the imaginary part 0).
+void check_entries(const matrix& ours, const fmpq_mat_t theirs, const std::string& what) {
+  if (ours.get_num_rows() != fmpq_mat_nrows(theirs) ||
+      ours.get_num_cols() != fmpq_mat_ncols(theirs)) {
+    fail(what + " shape");
+  }
+  for (slong i = 0; i < fmpq_mat_nrows(theirs); ++i) {
+    for (slong j = 0; j < fmpq_mat_ncols(theirs); ++j) {
+      const cnumber e = ours.get_entry(i, j);
+      if (!(e.get_i() == 0) || !same(e.get_r(), fmpq_mat_entry(theirs, i, j))) {
+        fail(what + " entry (" + std::to_string(i) + ", " + std::to_string(j) + ")");
+      }
+    }
+  }
+}
+
+// Our answer is FLINT's: exact and equal where every entry of FLINT's has a
+// 64-bit pair, too_large where one has none.
+void check_answer(const matrix_result& ours, const fmpq_mat_t theirs, const std::string& what) {
+  const outcome expected = fits(theirs) ? outcome::exact : outcome::too_large;
+  if (ours.status != expected) fail(what + " status");
+  if (expected == outcome::exact) check_entries(ours.value, theirs, what);
+}
+
+// Room for the adjugate of a singular n x n matrix, made once a pass.
+struct singular_work {
+  fmpz_mat_t x, t, y, minor;
+  fmpz_t c, q, e;
+  explicit singular_work(slong n) {
+    fmpz_mat_init(x, n, n);
+    fmpz_mat_init(t, n, n);
+    fmpz_mat_init(y, n, n);
+    fmpz_mat_init(minor, n > 0 ? n - 1 : 0, n > 0 ? n - 1 : 0);
+    fmpz_init(c);
+    fmpz_init(q);
+    fmpz_init(e);
+  }
+  singular_work(const singular_work&) = delete;
+  singular_work& operator=(const singular_work&) = delete;
+  ~singular_work() {
+    fmpz_mat_clear(x);
+    fmpz_mat_clear(t);
+    fmpz_mat_clear(y);
+    fmpz_mat_clear(minor);
+    fmpz_clear(c);
+    fmpz_clear(q);
+    fmpz_clear(e);
+  }
+};
+
+// The adjugate of a singular n x n whole matrix from FLINT's calls (it has
+// none for it): 0 below rank n - 1; at rank n - 1, lambda x y^T for x
+// spanning the nullspace of a and y that of a^T, as a adj = adj a = 0, with
+// lambda from one cofactor: adj_ji = C_ij = lambda x_j y_i, for x_j, y_i
+// nonzero. identity(1) for 1 x 1.
+void adjugate_singular(fmpz_mat_t adj, const fmpz_mat_t a, singular_work& w) {
+  const slong n = fmpz_mat_nrows(a);
+  fmpz_mat_zero(adj);
+  if (n == 1) {
+    fmpz_one(fmpz_mat_entry(adj, 0, 0));
+    return;
+  }
+  if (fmpz_mat_nullspace(w.x, a) != 1) return;
+  fmpz_mat_transpose(w.t, a);
+  fmpz_mat_nullspace(w.y, w.t);
+  slong i = 0;
+  slong j = 0;
+  while (fmpz_is_zero(fmpz_mat_entry(w.x, j, 0))) ++j;
+  while (fmpz_is_zero(fmpz_mat_entry(w.y, i, 0))) ++i;
+  for (slong r = 0, mr = 0; r < n; ++r) {
+    if (r == i) continue;
+    for (slong c = 0, mc = 0; c < n; ++c) {
+      if (c == j) continue;
+      fmpz_set(fmpz_mat_entry(w.minor, mr, mc++), fmpz_mat_entry(a, r, c));
+    }
+    ++mr;
+  }
+  fmpz_mat_det(w.c, w.minor);
+  if ((i + j) % 2 != 0) fmpz_neg(w.c, w.c);
+  fmpz_mul(w.q, fmpz_mat_entry(w.x, j, 0), fmpz_mat_entry(w.y, i, 0));
+  for (slong r = 0; r < n; ++r) {
+    fmpz_mul(w.e, w.c, fmpz_mat_entry(w.x, r, 0));
+    for (slong c = 0; c < n; ++c) {
+      fmpz* const entry = fmpz_mat_entry(adj, r, c);
+      fmpz_mul(entry, w.e, fmpz_mat_entry(w.y, c, 0));
+      fmpz_divexact(entry, entry, w.q);
+    }
+  }
+}
+
+// a^e (e >= 1) by repeated squaring with fmpq_mat_mul; base and scratch
+// are room of a's shape.
+void power_rational(fmpq_mat_t out, const fmpq_mat_t a, ulong e, fmpq_mat_t base,
+                    fmpq_mat_t scratch) {
+  fmpq_mat_set(base, a);
+  bool started = false;
+  for (;; e >>= 1) {
+    if ((e & 1) != 0) {
+      if (started) {
+        fmpq_mat_mul(scratch, out, base);
+        fmpq_mat_swap(scratch, out);
+      } else {
+        fmpq_mat_set(out, base);
+        started = true;
+      }
+    }
+    if (e == 1) break;
+    fmpq_mat_mul(scratch, base, base);
+    fmpq_mat_swap(scratch, base);
+  }
+}
+
 void build_flint(suite& s) {
   const std::size_t count = s.src.count;
   for (std::size_t k = 0; k < count; ++k) {
@@ -233,7 +385,154 @@ void build_flint(suite& s) {
     s.zs.push_back(z);
     s.qs.push_back(q);
     s.qrights.push_back(r);
+    s.singular.push_back(!s.src.rational && fmpz_mat_rank(&z) < s.src.n);
   }
+}
+
+// Room for FLINT's LU of an n x n matrix, made once a pass.
+struct lu_work {
+  fmpz_mat_t num, b;
+  fmpz_t scale, den, d, t;
+  fmpq_mat_t l, u;
+  std::vector<slong> perm;
+  explicit lu_work(slong n) : perm(static_cast<std::size_t>(n)) {
+    fmpz_mat_init(num, n, n);
+    fmpz_mat_init(b, n, n);
+    fmpz_init(scale);
+    fmpz_init(den);
+    fmpz_init(d);
+    fmpz_init(t);
+    fmpq_mat_init(l, n, n);
+    fmpq_mat_init(u, n, n);
+  }
+  lu_work(const lu_work&) = delete;
+  lu_work& operator=(const lu_work&) = delete;
+  ~lu_work() {
+    fmpq_mat_clear(u);
+    fmpq_mat_clear(l);
+    fmpz_clear(t);
+    fmpz_clear(d);
+    fmpz_clear(den);
+    fmpz_clear(scale);
+    fmpz_mat_clear(b);
+    fmpz_mat_clear(num);
+  }
+};
+
+// fmpz_mat_fflu of matrix k of the suite into w.b, w.den, w.perm (of the
+// rational matrix times one common denominator, w.scale, after clearing
+// it); the rank.
+slong fflu_of(const suite& s, std::size_t k, lu_work& w) {
+  for (std::size_t q = 0; q < w.perm.size(); ++q) w.perm[q] = static_cast<slong>(q);
+  if (!s.src.rational) return fmpz_mat_fflu(w.b, w.den, w.perm.data(), &s.zs[k], 0);
+  fmpq_mat_get_fmpz_mat_matwise(w.num, w.scale, &s.qs[k]);
+  return fmpz_mat_fflu(w.b, w.den, w.perm.data(), w.num, 0);
+}
+
+// The l and u of elimination by hand, in lowest terms, into w.l, w.u, from
+// fmpz_mat_fflu's fraction-free form B, which takes the same pivots (the
+// first nonzero entry of the column). With pivot s in column c_s and d the
+// pivot before it (1 for the first), row s of B is d scale times row s of
+// u, and B[i][c_s] below it, which fflu leaves as it was at step s, is
+// l[i][s] B[s][c_s]; l's columns past the rank are the identity's, u's rows
+// past it 0; row q of p a is row perm[q] of a.
+void lu_fractions(const suite& s, std::size_t k, lu_work& w) {
+  const slong n = s.src.n;
+  const slong rank = fflu_of(s, k, w);
+  if (!s.src.rational) fmpz_one(w.scale);
+  fmpq_mat_one(w.l);
+  fmpq_mat_zero(w.u);
+  fmpz_one(w.d);
+  for (slong r = 0, c = 0; r < rank; ++r, ++c) {
+    while (fmpz_is_zero(fmpz_mat_entry(w.b, r, c))) ++c;
+    fmpz_mul(w.t, w.d, w.scale);
+    for (slong j = c; j < n; ++j) {
+      fmpq_set_fmpz_frac(fmpq_mat_entry(w.u, r, j), fmpz_mat_entry(w.b, r, j), w.t);
+    }
+    for (slong i = r + 1; i < n; ++i) {
+      fmpq_set_fmpz_frac(fmpq_mat_entry(w.l, i, r), fmpz_mat_entry(w.b, i, c),
+                         fmpz_mat_entry(w.b, r, c));
+    }
+    fmpz_set(w.d, fmpz_mat_entry(w.b, r, c));
+  }
+}
+
+// Our lu against the l, u and p from FLINT's: too_large where an entry of
+// l or u has no 64-bit pair, else equal; and p a == l u.
+void check_lu(const suite& s, std::size_t k, const std::string& where) {
+  const slong n = s.src.n;
+  lu_work w(n);
+  lu_fractions(s, k, w);
+  const lu_result ours = lu(s.ours[k]);
+  const bool small = fits(w.l) && fits(w.u);
+  if (ours.status != (small ? outcome::exact : outcome::too_large)) fail(where + " lu status");
+  if (!small) return;
+  for (slong q = 0; q < n; ++q) {
+    for (slong j = 0; j < n; ++j) {
+      if (ours.p.get_entry(q, j) != (j == w.perm[static_cast<std::size_t>(q)] ? 1 : 0)) {
+        fail(where + " lu p");
+      }
+    }
+  }
+  check_entries(ours.l, w.l, where + " lu l");
+  check_entries(ours.u, w.u, where + " lu u");
+  if (ours.p * s.ours[k] != ours.l * ours.u) fail(where + " lu: p a != l u");
+}
+
+// The adjugate of a whole matrix from FLINT's calls: B det / den from
+// fmpz_mat_inv where a is invertible (den divides det, and FLINT 2.9's is
+// not always +-det from 16 x 16 on), else from its kernels.
+void adjugate_exact(fmpz_mat_t adj, const fmpz_mat_t a, fmpz_t den, fmpz_t det, singular_work& w) {
+  if (fmpz_mat_inv(adj, den, a) != 0) {
+    fmpz_mat_det(det, a);
+    if (fmpz_equal(det, den)) return;
+    fmpz_mat_scalar_mul_fmpz(adj, adj, det);
+    fmpz_mat_scalar_divexact_fmpz(adj, adj, den);
+  } else {
+    adjugate_singular(adj, a, w);
+  }
+}
+
+void check_adjugate(const suite& s, std::size_t k, const std::string& where) {
+  const slong n = s.src.n;
+  fmpz_mat_t adj;
+  fmpz_t den, det;
+  fmpq_mat_t theirs;
+  fmpz_mat_init(adj, n, n);
+  fmpz_init(den);
+  fmpz_init(det);
+  fmpq_mat_init(theirs, n, n);
+  singular_work w(n);
+  adjugate_exact(adj, &s.zs[k], den, det, w);
+  fmpq_mat_set_fmpz_mat(theirs, adj);
+  check_answer(adjugate(s.ours[k]), theirs, where + " adjugate");
+  fmpq_mat_clear(theirs);
+  fmpz_clear(det);
+  fmpz_clear(den);
+  fmpz_mat_clear(adj);
+}
+
+// Our power against fmpz_mat_pow's, or for a rational matrix repeated
+// squaring's.
+void check_power(const suite& s, std::size_t k, const std::string& where) {
+  const slong n = s.src.n;
+  fmpq_mat_t theirs, base, scratch;
+  fmpq_mat_init(theirs, n, n);
+  fmpq_mat_init(base, n, n);
+  fmpq_mat_init(scratch, n, n);
+  if (s.src.rational) {
+    power_rational(theirs, &s.qs[k], static_cast<ulong>(s.power_k), base, scratch);
+  } else {
+    fmpz_mat_t z;
+    fmpz_mat_init(z, n, n);
+    fmpz_mat_pow(z, &s.zs[k], static_cast<ulong>(s.power_k));
+    fmpq_mat_set_fmpz_mat(theirs, z);
+    fmpz_mat_clear(z);
+  }
+  check_answer(power(s.ours[k], s.power_k), theirs, where + " power");
+  fmpq_mat_clear(scratch);
+  fmpq_mat_clear(base);
+  fmpq_mat_clear(theirs);
 }
 
 // Our determinant, inverse and solution against FLINT's, entry by entry.
@@ -296,6 +595,9 @@ void cross_check(const suite& s) {
     if ((s.timed & time_rank) && !s.src.rational && rank(s.ours[k]) != fmpz_mat_rank(&s.zs[k])) {
       fail(where + " rank");
     }
+    if (s.timed & time_lu) check_lu(s, k, where);
+    if (s.timed & time_adjugate) check_adjugate(s, k, where);
+    if (s.timed & time_power) check_power(s, k, where);
     fmpq_mat_clear(inv);
     fmpq_mat_clear(x);
   }
@@ -326,6 +628,25 @@ void solve_ours() {
   const suite& s = the<S>();
   for (const std::size_t k : s.picked[split_solve][Answers]) {
     benchmark::DoNotOptimize(solve(s.ours[k], s.rights[k]));
+  }
+}
+template <int S, bool Answers>
+void lu_ours() {
+  const suite& s = the<S>();
+  for (const std::size_t k : s.picked[split_lu][Answers]) benchmark::DoNotOptimize(lu(s.ours[k]));
+}
+template <int S, bool Answers>
+void adjugate_ours() {
+  const suite& s = the<S>();
+  for (const std::size_t k : s.picked[split_adjugate][Answers]) {
+    benchmark::DoNotOptimize(adjugate(s.ours[k]));
+  }
+}
+template <int S, bool Answers>
+void power_ours() {
+  const suite& s = the<S>();
+  for (const std::size_t k : s.picked[split_power][Answers]) {
+    benchmark::DoNotOptimize(power(s.ours[k], s.power_k));
   }
 }
 template <int S>
@@ -372,6 +693,83 @@ void solve_flint() {
   }
   fmpq_mat_clear(x);
 }
+// fmpz_mat_fflu, after clearing one common denominator of a rational matrix.
+template <int S, bool Answers>
+void lu_flint() {
+  const suite& s = the<S>();
+  lu_work w(s.src.n);
+  for (const std::size_t k : s.picked[split_lu][Answers])
+    benchmark::DoNotOptimize(fflu_of(s, k, w));
+}
+// Then l and u in lowest terms, as ours gives them.
+template <int S, bool Answers>
+void lu_flint_fractions() {
+  const suite& s = the<S>();
+  lu_work w(s.src.n);
+  for (const std::size_t k : s.picked[split_lu][Answers]) lu_fractions(s, k, w);
+}
+// fmpz_mat_inv alone (B / den = a^-1) where every matrix is invertible; the
+// kernels and a minor where one is not.
+template <int S, bool Answers>
+void adjugate_flint() {
+  const suite& s = the<S>();
+  const slong n = s.src.n;
+  fmpz_mat_t b;
+  fmpz_t den;
+  fmpz_mat_init(b, n, n);
+  fmpz_init(den);
+  singular_work w(n);
+  for (const std::size_t k : s.picked[split_adjugate][Answers]) {
+    if (s.singular[k]) {
+      adjugate_singular(b, &s.zs[k], w);
+    } else {
+      benchmark::DoNotOptimize(fmpz_mat_inv(b, den, &s.zs[k]));
+    }
+  }
+  fmpz_clear(den);
+  fmpz_mat_clear(b);
+}
+// The adjugate itself: fmpz_mat_inv, fmpz_mat_det, and B det / den.
+template <int S, bool Answers>
+void adjugate_flint_det() {
+  const suite& s = the<S>();
+  const slong n = s.src.n;
+  fmpz_mat_t adj;
+  fmpz_t den, det;
+  fmpz_mat_init(adj, n, n);
+  fmpz_init(den);
+  fmpz_init(det);
+  singular_work w(n);
+  for (const std::size_t k : s.picked[split_adjugate][Answers]) {
+    adjugate_exact(adj, &s.zs[k], den, det, w);
+  }
+  fmpz_clear(det);
+  fmpz_clear(den);
+  fmpz_mat_clear(adj);
+}
+template <int S, bool Answers>
+void power_flint() {
+  const suite& s = the<S>();
+  const slong n = s.src.n;
+  const auto e = static_cast<ulong>(s.power_k);
+  if (s.src.rational) {
+    fmpq_mat_t out, base, scratch;
+    fmpq_mat_init(out, n, n);
+    fmpq_mat_init(base, n, n);
+    fmpq_mat_init(scratch, n, n);
+    for (const std::size_t k : s.picked[split_power][Answers]) {
+      power_rational(out, &s.qs[k], e, base, scratch);
+    }
+    fmpq_mat_clear(scratch);
+    fmpq_mat_clear(base);
+    fmpq_mat_clear(out);
+    return;
+  }
+  fmpz_mat_t out;
+  fmpz_mat_init(out, n, n);
+  for (const std::size_t k : s.picked[split_power][Answers]) fmpz_mat_pow(out, &s.zs[k], e);
+  fmpz_mat_clear(out);
+}
 template <int S>
 void rank_flint() {
   for (const auto& z : the<S>().zs) benchmark::DoNotOptimize(fmpz_mat_rank(&z));
@@ -410,10 +808,14 @@ void product_flint_fresh() {
 
 template <int S>
 void add_suite(const std::string& name, long long n, long long below, bool rational, bool gaussian,
-               family f = family::random, unsigned timed = time_all) {
+               family f = family::random, unsigned timed = time_all, long long power_k = 0) {
+  if (((timed & time_adjugate) && rational) || ((timed & time_power) && power_k <= 0)) {
+    fail(name + ": adjugate of a rational suite, or power to an exponent below 1");
+  }
   suite s;
   s.name = name;
   s.timed = timed;
+  s.power_k = power_k;
   s.src = make(n, below, rational, gaussian, 500 + static_cast<unsigned>(S), f);
   s.ours = ours_of(s.src);
   for (std::size_t k = 0; k < s.src.count; ++k)
@@ -434,17 +836,32 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
       s.picked[split_solve][solve(s.ours[k], s.rights[k]).status != outcome::too_large].push_back(
           k);
     }
+    if (timed & time_lu) {
+      s.picked[split_lu][lu(s.ours[k]).status != outcome::too_large].push_back(k);
+    }
+    if (timed & time_adjugate) {
+      s.picked[split_adjugate][adjugate(s.ours[k]).status != outcome::too_large].push_back(k);
+    }
+    if (timed & time_power) {
+      s.picked[split_power][power(s.ours[k], power_k).status != outcome::too_large].push_back(k);
+    }
   }
   const auto items = static_cast<long long>(s.src.count);
-  const std::size_t counts[3][2] = {
-      {s.picked[split_det][0].size(), s.picked[split_det][1].size()},
-      {s.picked[split_inverse][0].size(), s.picked[split_inverse][1].size()},
-      {s.picked[split_solve][0].size(), s.picked[split_solve][1].size()}};
+  std::size_t counts[split_count][2];
+  for (int which = 0; which < split_count; ++which) {
+    for (int answers = 0; answers < 2; ++answers)
+      counts[which][answers] = s.picked[which][answers].size();
+  }
+#ifdef EXACT_LINALG_HAVE_FLINT
+  // FLINT's adjugate row is fmpz_mat_inv only where every matrix is invertible.
+  bool any_singular = false;
+  for (const bool z : s.singular) any_singular = any_singular || z;
+#endif
   suites().push_back(std::move(s));
   // A split kernel's rows: "kernel/lib/name" over the calls that answer,
   // "kernel/lib/name-no-answer" over the others, each where there are any.
-  const auto add_split = [&](unsigned kernel, split_kernel which, const std::string& what,
-                             void (*answers)(), void (*none)()) {
+  const auto add_split = [&](unsigned kernel, int which, const std::string& what, void (*answers)(),
+                             void (*none)()) {
     if (!(timed & kernel)) return;
     if (counts[which][1] != 0) {
       bench::add(what + name, answers, static_cast<long long>(counts[which][1]));
@@ -457,6 +874,10 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   add_split(time_inverse, split_inverse, "inverse/ours/", inverse_ours<S, true>,
             inverse_ours<S, false>);
   add_split(time_solve, split_solve, "solve/ours/", solve_ours<S, true>, solve_ours<S, false>);
+  add_split(time_lu, split_lu, "lu/ours/", lu_ours<S, true>, lu_ours<S, false>);
+  add_split(time_adjugate, split_adjugate, "adjugate/ours/", adjugate_ours<S, true>,
+            adjugate_ours<S, false>);
+  add_split(time_power, split_power, "power/ours/", power_ours<S, true>, power_ours<S, false>);
   if (!rational && (timed & time_rank)) bench::add("rank/ours/" + name, rank_ours<S>, items);
   if (timed & time_product) bench::add("product/ours/" + name, product_ours<S>, items);
 #ifdef EXACT_LINALG_HAVE_FLINT
@@ -465,6 +886,17 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   add_split(time_inverse, split_inverse, "inverse/flint/", inverse_flint<S, true>,
             inverse_flint<S, false>);
   add_split(time_solve, split_solve, "solve/flint/", solve_flint<S, true>, solve_flint<S, false>);
+  add_split(time_lu, split_lu, "lu/flint/", lu_flint<S, true>, lu_flint<S, false>);
+  add_split(time_lu, split_lu, "lu/flint-fractions/", lu_flint_fractions<S, true>,
+            lu_flint_fractions<S, false>);
+  add_split(time_adjugate, split_adjugate,
+            any_singular ? "adjugate/flint-kernels/" : "adjugate/flint/", adjugate_flint<S, true>,
+            adjugate_flint<S, false>);
+  if (!any_singular) {
+    add_split(time_adjugate, split_adjugate, "adjugate/flint-det/", adjugate_flint_det<S, true>,
+              adjugate_flint_det<S, false>);
+  }
+  add_split(time_power, split_power, "power/flint/", power_flint<S, true>, power_flint<S, false>);
   if (!rational && (timed & time_rank)) bench::add("rank/flint/" + name, rank_flint<S>, items);
   if (timed & time_product) {
     bench::add("product/flint/" + name, product_flint<S>, items);
@@ -473,33 +905,78 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
 #endif
 }
 
+// The powers of one size: to k = 8 and k = 64, of the whole bidiagonal
+// matrix (every entry of a^64 a binomial coefficient, below 2^63 up to
+// n = 32) and the whole unit tridiagonal one (a^64 past 2^63), then of their
+// rational forms (1/2 off the diagonal; a^64 of the tridiagonal one has
+// denominators past 2^63).
+template <int S>
+void add_powers(long long n) {
+  const std::string size = "-n" + std::to_string(n);
+  add_suite<S>("bidiagonal" + size + "-k8", n, 0, false, false, family::bidiagonal, time_power, 8);
+  add_suite<S + 1>("bidiagonal" + size + "-k64", n, 0, false, false, family::bidiagonal, time_power,
+                   64);
+  add_suite<S + 2>("unit-tridiagonal" + size + "-k8", n, 0, false, false, family::unit_tridiagonal,
+                   time_power, 8);
+  add_suite<S + 3>("unit-tridiagonal" + size + "-k64", n, 0, false, false, family::unit_tridiagonal,
+                   time_power, 64);
+  add_suite<S + 4>("half-bidiagonal" + size + "-k8", n, 0, true, false, family::bidiagonal,
+                   time_power, 8);
+  add_suite<S + 5>("half-bidiagonal" + size + "-k64", n, 0, true, false, family::bidiagonal,
+                   time_power, 64);
+  add_suite<S + 6>("half-tridiagonal" + size + "-k8", n, 0, true, false, family::unit_tridiagonal,
+                   time_power, 8);
+  add_suite<S + 7>("half-tridiagonal" + size + "-k64", n, 0, true, false, family::unit_tridiagonal,
+                   time_power, 64);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  suites().reserve(32);
+  suites().reserve(64);
   add_suite<0>("int9-n4", 4, 10, false, false);
   add_suite<1>("int9-n8", 8, 10, false, false);
   add_suite<2>("int9-n12", 12, 10, false, false);
   add_suite<3>("int9-n16", 16, 10, false, false);
-  add_suite<4>("rational-n4", 4, 10, true, false);
-  add_suite<5>("rational-n8", 8, 10, true, false);
+  add_suite<4>("rational-n4", 4, 10, true, false, family::random, time_all | time_lu);
+  add_suite<5>("rational-n8", 8, 10, true, false, family::random, time_all | time_lu);
   add_suite<6>("gaussian-n4", 4, 10, true, true);
   add_suite<7>("gaussian-n8", 8, 10, true, true);
   // Families whose answers fit at every size; the determinant of large
   // ones is left out, as it still goes through the fraction-free elimination.
   const unsigned modular = time_inverse | time_solve | time_rank;
-  add_suite<8>("unimodular-n16", 16, 0, false, false, family::unimodular, modular | time_det);
-  add_suite<9>("unimodular-n32", 32, 0, false, false, family::unimodular, modular | time_det);
-  add_suite<10>("unimodular-n64", 64, 0, false, false, family::unimodular, modular | time_det);
+  const unsigned factors = time_lu | time_adjugate;
+  add_suite<8>("unimodular-n16", 16, 0, false, false, family::unimodular,
+               modular | time_det | factors);
+  add_suite<9>("unimodular-n32", 32, 0, false, false, family::unimodular,
+               modular | time_det | factors);
+  add_suite<10>("unimodular-n64", 64, 0, false, false, family::unimodular,
+                modular | time_det | factors);
   add_suite<11>("unimodular-n100", 100, 0, false, false, family::unimodular, modular);
-  add_suite<12>("tridiagonal-n64", 64, 0, false, false, family::tridiagonal, modular | time_det);
-  add_suite<13>("tridiagonal-n128", 128, 0, false, false, family::tridiagonal, modular);
-  add_suite<14>("tridiagonal-n256", 256, 0, false, false, family::tridiagonal, modular);
-  add_suite<15>("deficient-n32", 32, 0, false, false, family::deficient, time_rank);
+  add_suite<12>("tridiagonal-n64", 64, 0, false, false, family::tridiagonal,
+                modular | time_det | time_lu);
+  add_suite<13>("tridiagonal-n128", 128, 0, false, false, family::tridiagonal, modular | time_lu);
+  add_suite<14>("tridiagonal-n256", 256, 0, false, false, family::tridiagonal, modular | time_lu);
+  add_suite<15>("deficient-n32", 32, 0, false, false, family::deficient, time_rank | time_adjugate);
   add_suite<16>("deficient-n64", 64, 0, false, false, family::deficient, time_rank);
   add_suite<17>("deficient-n300", 300, 0, false, false, family::deficient, time_rank);
+  add_suite<18>("unimodular-n8", 8, 0, false, false, family::unimodular, factors);
+  add_suite<19>("deficient-n8", 8, 0, false, false, family::deficient, time_adjugate);
+  add_suite<20>("deficient-n16", 16, 0, false, false, family::deficient, time_adjugate);
+  add_powers<21>(4);
+  add_powers<29>(8);
+  add_powers<37>(16);
+  add_powers<45>(32);
 #ifndef EXACT_LINALG_HAVE_FLINT
   std::printf("FLINT not found: ours alone\n");
 #endif
-  return bench::main(argc, argv);
+  const int status = bench::main(argc, argv);
+#ifdef EXACT_LINALG_HAVE_FLINT
+  for (suite& s : suites()) {
+    for (auto& z : s.zs) fmpz_mat_clear(&z);
+    for (auto& q : s.qs) fmpq_mat_clear(&q);
+    for (auto& r : s.qrights) fmpq_mat_clear(&r);
+  }
+#endif
+  return status;
 }
