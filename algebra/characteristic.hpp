@@ -36,7 +36,11 @@ inline std::vector<std::uint64_t> charpoly_modulo(std::vector<std::uint64_t>& m,
     return m[static_cast<std::size_t>(i * n + j)];
   };
   // Hessenberg form: below the subdiagonal cleared by similarity, column by
-  // column (row operation i -= u row k, then column k += u column i).
+  // column c: the rows i > c + 1 less u_i times row c + 1, then column c + 1
+  // plus the sum of u_i times column i. (The elementary steps commute, so
+  // all the row operations may go first; the column ones then read along
+  // the rows.)
+  std::vector<std::uint64_t> factors(static_cast<std::size_t>(n), 0);
   for (long long c = 0; c + 2 < n; ++c) {
     long long k = c + 1;
     while (k < n && at(k, c) == 0) ++k;
@@ -46,12 +50,24 @@ inline std::vector<std::uint64_t> charpoly_modulo(std::vector<std::uint64_t>& m,
       for (long long i = 0; i < n; ++i) std::swap(at(i, k), at(i, c + 1));
     }
     const std::uint64_t scale = p.inverse(at(c + 1, c));
+    long long first = n;  // the first row with a factor
     for (long long i = c + 2; i < n; ++i) {
       const std::uint64_t u = p.multiply(at(i, c), scale);
+      factors[static_cast<std::size_t>(i)] = u;
       if (u == 0) continue;
+      first = first < i ? first : i;
       for (long long j = c; j < n; ++j)
         at(i, j) = p.subtract(at(i, j), p.multiply(u, at(c + 1, j)));
-      for (long long r = 0; r < n; ++r) at(r, c + 1) = p.add(at(r, c + 1), p.multiply(u, at(r, i)));
+    }
+    if (first == n) continue;
+    for (long long r = 0; r < n; ++r) {
+      std::uint64_t sum = at(r, c + 1);
+      const std::uint64_t* const row = m.data() + r * n;
+      for (long long i = first; i < n; ++i) {
+        const std::uint64_t u = factors[static_cast<std::size_t>(i)];
+        if (u != 0) sum = p.add(sum, p.multiply(u, row[i]));
+      }
+      at(r, c + 1) = sum;
     }
   }
   // q[t] = det(x I - h[:t, :t]): q[t] = (x - h_{t-1,t-1}) q[t-1]
