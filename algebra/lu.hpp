@@ -24,6 +24,7 @@
 
 #include "../fractions/fractions.hpp"
 #include "../matrices/matrix.hpp"
+#include "elimination.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
 #include "outcome.hpp"
@@ -134,6 +135,75 @@ inline lu_result lu_matrices(const std::vector<long long>& order, long long cols
       out.u.set_entry(q, j, u[static_cast<std::size_t>(q * cols + j)]);
   }
   return out;
+}
+
+// The elimination of a matrix of real whole entries fraction-free
+// (Bareiss's) in 64 bits, into out; false where an entry is not whole or a
+// value leaves 64 bits. Before step s every row at or below s holds D_s
+// times its entries in exact elimination (D_s the product of the pivots
+// so far, a minor; D_0 = 1), so row s of u is the held row over D_s and
+// the multiplier l[i][s] is the held entry over the held pivot.
+inline bool lu_whole(const matrix& a, lu_result& out) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  std::size_t size = 0;
+  if (!checked_size(rows, cols, size) || !checked_size(rows, rows, size)) return false;
+  std::vector<long long> m(static_cast<std::size_t>(rows * cols));
+  std::uint64_t largest = 0;
+  if (!whole_entries(a, m.data(), largest)) return false;
+  std::vector<long long> l(static_cast<std::size_t>(rows * rows), 0);
+  std::vector<long long> order(static_cast<std::size_t>(rows));
+  std::iota(order.begin(), order.end(), 0LL);
+  std::vector<long long> pivots;       // the held pivot of each step
+  std::vector<long long> divisors{1};  // D_s
+  const auto at = [cols](long long i, long long j) {
+    return static_cast<std::size_t>(i * cols + j);
+  };
+  long long r = 0;
+  for (long long c = 0; c < cols && r < rows; ++c) {
+    long long k = r;
+    while (k < rows && m[at(k, c)] == 0) ++k;
+    if (k == rows) continue;
+    if (k != r) {
+      for (long long j = 0; j < cols; ++j) std::swap(m[at(k, j)], m[at(r, j)]);
+      for (long long j = 0; j < r; ++j) {
+        std::swap(l[static_cast<std::size_t>(k * rows + j)],
+                  l[static_cast<std::size_t>(r * rows + j)]);
+      }
+      std::swap(order[static_cast<std::size_t>(k)], order[static_cast<std::size_t>(r)]);
+    }
+    const long long pivot = m[at(r, c)];
+    const ring_64::divider d = ring_64::make_divider(divisors.back());
+    for (long long i = r + 1; i < rows; ++i) {
+      const long long factor = m[at(i, c)];
+      l[static_cast<std::size_t>(i * rows + r)] = factor;
+      m[at(i, c)] = 0;
+      for (long long j = c + 1; j < cols; ++j) {
+        if (!ring_64::update(pivot, m[at(i, j)], factor, m[at(r, j)], d, m[at(i, j)])) return false;
+      }
+    }
+    pivots.push_back(pivot);
+    divisors.push_back(pivot);
+    ++r;
+  }
+  std::vector<cnumber> lf(static_cast<std::size_t>(rows * rows));
+  std::vector<cnumber> uf(static_cast<std::size_t>(rows * cols));
+  for (long long q = 0; q < rows; ++q) {
+    for (long long s = 0; s < q && s < r; ++s) {
+      const long long v = l[static_cast<std::size_t>(q * rows + s)];
+      if (v != 0)
+        lf[static_cast<std::size_t>(q * rows + s)] =
+            cnumber(fraction(v, pivots[static_cast<std::size_t>(s)]), fraction());
+    }
+    if (q >= r) continue;  // the rows past the rank are 0
+    for (long long j = 0; j < cols; ++j) {
+      const long long v = m[at(q, j)];
+      if (v != 0)
+        uf[at(q, j)] = cnumber(fraction(v, divisors[static_cast<std::size_t>(q)]), fraction());
+    }
+  }
+  out = lu_matrices(order, cols, lf, uf);
+  return true;
 }
 
 // The elimination in exact fractions; too_large where a step's value has
@@ -342,6 +412,8 @@ inline lu_result lu_any(const matrix& a) {
   const bool small = rows <= exact_lu_limit && cols <= exact_lu_limit;
   try {
     if (small) {
+      lu_result whole = none();
+      if (lu_whole(a, whole)) return whole;
       lu_result exact = lu_exact(a);
       if (exact.status == outcome::exact) return exact;
     }

@@ -23,12 +23,17 @@ namespace exact_linalg::detail {
 // of its denominators, each column of b over that of its, C_j; then one
 // whole-number inner product on 128 bits and one reduction per entry,
 // (a' b')_ij / (L_i C_j). False (p untouched) where a multiple or a scaled
-// entry leaves 64 bits, or an entry is not real.
+// entry leaves 64 bits, or an entry is not real or is 1/0.
 inline bool rational_product(const matrix& a, const matrix& b, matrix& p) {
   const long long rows = a.get_num_rows();
   const long long inner = a.get_num_cols();
   const long long cols = b.get_num_cols();
-  if (kinds_of(a).gaussian || kinds_of(b).gaussian) return false;
+  // A 1/0 entry has no denominator to clear: the general way gives 1/0.
+  const entry_kinds left_kinds = kinds_of(a);
+  const entry_kinds right_kinds = kinds_of(b);
+  if (left_kinds.gaussian || right_kinds.gaussian || !left_kinds.finite || !right_kinds.finite) {
+    return false;
+  }
   // The multiples, and the entries times them, row-major: a by rows, b by
   // columns, so that each entry is the inner product of two runs.
   std::vector<std::uint64_t> left_scale(static_cast<std::size_t>(rows), 1);
