@@ -411,9 +411,12 @@ inline lu_result lu_any(const matrix& a) {
   const long long cols = a.get_num_cols();
   const bool small = rows <= exact_lu_limit && cols <= exact_lu_limit;
   try {
+    // Whole matrices fraction-free first, at any size: n^3 steps in 64 bits
+    // cost less than one prime's elimination and its rebuilding, and a
+    // value that leaves 64 bits stops them early.
+    lu_result whole = none();
+    if (lu_whole(a, whole)) return whole;
     if (small) {
-      lu_result whole = none();
-      if (lu_whole(a, whole)) return whole;
       lu_result exact = lu_exact(a);
       if (exact.status == outcome::exact) return exact;
     }
