@@ -297,51 +297,28 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
     if (!residues_of(a, field, false, m)) return false;
     const polynomial_forms first = minpoly_modulo(m, n, p);
     out_image.prime = p.modulus();
-    out_image.re.resize(first.size());
-    out_image.im.assign(first.size(), 0);
     if (!gaussian) {
-      for (std::size_t k = 0; k < first.size(); ++k) out_image.re[k] = p.leave(first[k]);
+      parts_of_images(field, first, nullptr, out_image.re, out_image.im);
       return true;
     }
     if (!residues_of(a, {p, p.subtract(0, field.root_of_minus_one)}, false, m)) return false;
     const polynomial_forms second = minpoly_modulo(m, n, p);
     if (second.size() != first.size()) return false;
-    const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
-    const std::uint64_t half_over_root = p.multiply(half, p.inverse(field.root_of_minus_one));
-    for (std::size_t k = 0; k < first.size(); ++k) {
-      out_image.re[k] = p.leave(p.multiply(p.add(first[k], second[k]), half));
-      out_image.im[k] = p.leave(p.multiply(p.subtract(first[k], second[k]), half_over_root));
-    }
+    parts_of_images(field, first, &second, out_image.re, out_image.im);
     return true;
   };
-  prime_walk primes(gaussian);
   image_poly best, agreeing;
-  bool have_best = false;
-  bool have_agreeing = false;
-  for (int tried = 0; tried < 16 && !have_agreeing; ++tried) {
-    image_poly next;
-    if (!image_at(primes.next(), next)) continue;
-    if (!have_best || next.re.size() > best.re.size()) {
-      best = std::move(next);
-      have_best = true;
-    } else if (next.re.size() == best.re.size()) {
-      agreeing = std::move(next);
-      have_agreeing = true;
-    }
+  prime_walk primes(gaussian);
+  if (!two_agreeing_primes(
+          primes, 16, image_at,
+          [](const image_poly& x, const image_poly& y) { return x.re.size() > y.re.size(); },
+          [](const image_poly& x, const image_poly& y) { return x.re.size() == y.re.size(); }, best,
+          agreeing)) {
+    return false;
   }
-  if (!have_agreeing) return false;
   const std::size_t count = best.re.size();
   part_rebuilder rebuilder(best.prime, agreeing.prime);
-  out.resize(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    fraction re;
-    fraction im;
-    if (!rebuilder.rebuild(best.re[k], agreeing.re[k], re) ||
-        !rebuilder.rebuild(best.im[k], agreeing.im[k], im)) {
-      return false;
-    }
-    out[k] = cnumber(re, im);
-  }
+  if (!rebuild_entries(rebuilder, best, agreeing, count, same_index, out)) return false;
   // The bound on L D^d m(a) = sum_k (L m_k) D^(d-k) (D a)^k, L clearing
   // m's denominators: its entries are below (d + 1) max_k |L m_k|
   // D^(d-k) |D a|_F^k.

@@ -189,18 +189,7 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
     const std::uint64_t root = field.root_of_minus_one;
     if (!image(field, first)) return false;
     if (gaussian && !image(residue_field{m, m.subtract(0, root)}, second)) return false;
-    re.resize(count);
-    im.assign(count, 0);
-    if (!gaussian) {
-      for (std::size_t k = 0; k < count; ++k) re[k] = m.leave(first[k]);
-      return true;
-    }
-    const std::uint64_t half = m.inverse(m.add(m.one(), m.one()));
-    const std::uint64_t half_over_root = m.multiply(half, m.inverse(root));
-    for (std::size_t k = 0; k < count; ++k) {
-      re[k] = m.leave(m.multiply(m.add(first[k], second[k]), half));
-      im[k] = m.leave(m.multiply(m.subtract(first[k], second[k]), half_over_root));
-    }
+    parts_of_images(field, first, gaussian ? &second : nullptr, re, im);
     return true;
   };
   std::vector<std::uint64_t> re[2], im[2];

@@ -280,10 +280,8 @@ inline bool lu_at_prime(const matrix& a, bool gaussian, const residue_field& fie
   std::vector<std::uint64_t> first = l;
   first.insert(first.end(), u.begin(), u.end());
   append_lower_inverse(l, rows, p, first);
-  out.re.resize(first.size());
-  out.im.assign(first.size(), 0);
   if (!gaussian) {
-    for (std::size_t k = 0; k < first.size(); ++k) out.re[k] = p.leave(first[k]);
+    parts_of_images(field, first, nullptr, out.re, out.im);
     return true;
   }
   lu_shape other_shape;
@@ -293,13 +291,7 @@ inline bool lu_at_prime(const matrix& a, bool gaussian, const residue_field& fie
   std::vector<std::uint64_t> second = l;
   second.insert(second.end(), u.begin(), u.end());
   append_lower_inverse(l, rows, p, second);
-  l.swap(second);
-  const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
-  const std::uint64_t half_over_root = p.multiply(half, p.inverse(field.root_of_minus_one));
-  for (std::size_t k = 0; k < first.size(); ++k) {
-    out.re[k] = p.leave(p.multiply(p.add(first[k], l[k]), half));
-    out.im[k] = p.leave(p.multiply(p.subtract(first[k], l[k]), half_over_root));
-  }
+  parts_of_images(field, first, &second, out.re, out.im);
   return true;
 }
 
@@ -310,22 +302,18 @@ inline bool lu_by_residues(const matrix& a, lu_result& out) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const bool gaussian = kinds_of(a).gaussian;
-  prime_walk primes(gaussian);
   lu_residues best, agreeing;
-  bool have_best = false;
-  bool have_agreeing = false;
-  for (int tried = 0; tried < 8 && !have_agreeing; ++tried) {
-    lu_residues next;
-    if (!lu_at_prime(a, gaussian, primes.next(), next)) continue;
-    if (!have_best || better_shape(next.shape, best.shape)) {
-      best = std::move(next);
-      have_best = true;
-    } else if (next.shape == best.shape) {
-      agreeing = std::move(next);
-      have_agreeing = true;
-    }
+  prime_walk primes(gaussian);
+  if (!two_agreeing_primes(
+          primes, 8,
+          [&](const residue_field& field, lu_residues& next) {
+            return lu_at_prime(a, gaussian, field, next);
+          },
+          [](const lu_residues& x, const lu_residues& y) { return better_shape(x.shape, y.shape); },
+          [](const lu_residues& x, const lu_residues& y) { return x.shape == y.shape; }, best,
+          agreeing)) {
+    return false;
   }
-  if (!have_agreeing) return false;
   // l, u and l's inverse w, each run of parts that share a denominator
   // (a column of l, a row of u or w: the leading minor of the pivots so
   // far) rebuilt as one.
@@ -335,19 +323,19 @@ inline bool lu_by_residues(const matrix& a, lu_result& out) {
   const auto rebuild = [&](std::size_t first, long long run_count, long long run_length,
                            bool by_columns, std::vector<cnumber>& out_entries) {
     out_entries.resize(static_cast<std::size_t>(run_count * run_length));
-    for (long long run = 0; run < run_count; ++run) {
+    std::vector<cnumber> run;
+    const auto length = static_cast<std::size_t>(run_length);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(run_count); ++r) {
+      const auto index = [&](std::size_t k) {
+        return by_columns ? k * static_cast<std::size_t>(run_count) + r : r * length + k;
+      };
       rebuilder.start_run();
-      for (long long k = 0; k < run_length; ++k) {
-        const auto e =
-            static_cast<std::size_t>(by_columns ? k * run_count + run : run * run_length + k);
-        fraction re;
-        fraction im;
-        if (!rebuilder.rebuild(best.re[first + e], agreeing.re[first + e], re) ||
-            !rebuilder.rebuild(best.im[first + e], agreeing.im[first + e], im)) {
-          return false;
-        }
-        out_entries[e] = cnumber(re, im);
+      if (!rebuild_entries(
+              rebuilder, best, agreeing, length, [&](std::size_t k) { return first + index(k); },
+              run)) {
+        return false;
       }
+      for (std::size_t k = 0; k < length; ++k) out_entries[index(k)] = run[k];
     }
     return true;
   };

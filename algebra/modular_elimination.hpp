@@ -297,6 +297,32 @@ inline long long eliminate_modulo(std::vector<std::uint64_t>& m, long long rows,
   return eliminate_modulo_columns(m, rows, cols, cols, p, reduced, pivots);
 }
 
+// The residues (below the prime) of the real and imaginary parts of values
+// whose forms are first, with i sent to field's root s, and, for Gaussian
+// values, second, with i sent to -s: the real part is (first + second) / 2,
+// the imaginary (first - second) / (2 s). Without second the imaginary
+// parts are 0.
+inline void parts_of_images(const residue_field& field, const std::vector<std::uint64_t>& first,
+                            const std::vector<std::uint64_t>* second,
+                            std::vector<std::uint64_t>& re, std::vector<std::uint64_t>& im) {
+  const word_modulus& p = field.mod;
+  const std::size_t count = first.size();
+  re.resize(count);
+  im.assign(count, 0);
+  if (second == nullptr) {
+    for (std::size_t k = 0; k < count; ++k) re[k] = p.leave(first[k]);
+    return;
+  }
+  const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
+  const std::uint64_t half_over_root = p.multiply(half, p.inverse(field.root_of_minus_one));
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint64_t x = first[k];
+    const std::uint64_t y = (*second)[k];
+    re[k] = p.leave(p.multiply(p.add(x, y), half));
+    im[k] = p.leave(p.multiply(p.subtract(x, y), half_over_root));
+  }
+}
+
 // Fractions rebuilt from their residues modulo two primes p1, p2 above
 // 2^63: the one with terms of at most 2^63 that each pair of residues can
 // be. The parts of a solution mostly share one denominator (the
@@ -355,6 +381,49 @@ class part_rebuilder {
   std::uint64_t p1_inverse_;  // the form of 1/p1 mod p2
   std::uint64_t den_ = 1;
 };
+
+// Residues from the next primes of a walk, at_prime(field, next) giving
+// each prime's (false where the prime is unusable), until two agree: the
+// one closer to the truth (better(x, y): x is) into best, and one that is
+// the same (same(x, y)) into agreeing. False where `tries` primes give none.
+template <class Residues, class AtPrime, class Better, class Same>
+bool two_agreeing_primes(prime_walk& primes, int tries, const AtPrime& at_prime,
+                         const Better& better, const Same& same, Residues& best,
+                         Residues& agreeing) {
+  bool have_best = false;
+  for (int tried = 0; tried < tries; ++tried) {
+    Residues next;
+    if (!at_prime(primes.next(), next)) continue;
+    if (!have_best || better(next, best)) {
+      best = std::move(next);
+      have_best = true;
+    } else if (same(next, best)) {
+      agreeing = std::move(next);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The parts of count entries rebuilt from their residues re and im modulo
+// two primes (x's and y's, entry k at index(k)) into out; false where one
+// has no fraction with 64-bit terms.
+template <class Residues, class Index>
+bool rebuild_entries(part_rebuilder& rebuilder, const Residues& x, const Residues& y,
+                     std::size_t count, const Index& index, std::vector<cnumber>& out) {
+  out.resize(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t e = index(k);
+    fraction re;
+    fraction im;
+    if (!rebuilder.rebuild(x.re[e], y.re[e], re) || !rebuilder.rebuild(x.im[e], y.im[e], im)) {
+      return false;
+    }
+    out[k] = cnumber(re, im);
+  }
+  return true;
+}
+inline std::size_t same_index(std::size_t k) { return k; }
 
 // log2 of the least common multiple of some denominators, from above: the
 // lcm itself while it fits 128 bits, else the sum of their log2.

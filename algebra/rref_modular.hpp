@@ -50,10 +50,9 @@ inline bool reduce_modulo(const matrix& a, bool gaussian, const residue_field& f
   const long long r = eliminate_modulo(m, rows, cols, p, true, out.pivots);
   out.prime = p.modulus();
   const auto size = static_cast<std::size_t>(r * cols);
-  out.re.resize(size);
-  out.im.assign(size, 0);
+  m.resize(size);  // the pivot rows
   if (!gaussian) {
-    for (std::size_t k = 0; k < size; ++k) out.re[k] = p.leave(m[k]);
+    parts_of_images(field, m, nullptr, out.re, out.im);
     return true;
   }
   std::vector<std::uint64_t> other;
@@ -63,12 +62,8 @@ inline bool reduce_modulo(const matrix& a, bool gaussian, const residue_field& f
       other_pivots != out.pivots) {
     return false;
   }
-  const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
-  const std::uint64_t half_over_root = p.multiply(half, p.inverse(field.root_of_minus_one));
-  for (std::size_t k = 0; k < size; ++k) {
-    out.re[k] = p.leave(p.multiply(p.add(m[k], other[k]), half));
-    out.im[k] = p.leave(p.multiply(p.subtract(m[k], other[k]), half_over_root));
-  }
+  other.resize(size);
+  parts_of_images(field, m, &other, out.re, out.im);
   return true;
 }
 
@@ -90,23 +85,21 @@ inline bool rref_by_residues(const matrix& a, matrix& r, std::vector<long long>&
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const bool gaussian = kinds_of(a).gaussian;
-  prime_walk primes(gaussian);
   reduced_residues best;
   reduced_residues agreeing;
-  bool have_best = false;
-  bool have_agreeing = false;
-  for (int tried = 0; tried < 8 && !have_agreeing; ++tried) {
-    reduced_residues next;
-    if (!reduce_modulo(a, gaussian, primes.next(), next)) continue;
-    if (!have_best || better_pivots(next.pivots, best.pivots)) {
-      best = std::move(next);
-      have_best = true;
-    } else if (next.pivots == best.pivots) {
-      agreeing = std::move(next);
-      have_agreeing = true;
-    }
+  prime_walk primes(gaussian);
+  if (!two_agreeing_primes(
+          primes, 8,
+          [&](const residue_field& field, reduced_residues& next) {
+            return reduce_modulo(a, gaussian, field, next);
+          },
+          [](const reduced_residues& x, const reduced_residues& y) {
+            return better_pivots(x.pivots, y.pivots);
+          },
+          [](const reduced_residues& x, const reduced_residues& y) { return x.pivots == y.pivots; },
+          best, agreeing)) {
+    return false;
   }
-  if (!have_agreeing) return false;
   const auto rank = static_cast<long long>(best.pivots.size());
   // Rank 0 modulo a prime above every entry's terms: every entry is 0.
   if (rank == 0) {
@@ -114,15 +107,10 @@ inline bool rref_by_residues(const matrix& a, matrix& r, std::vector<long long>&
     return true;
   }
   part_rebuilder rebuilder(best.prime, agreeing.prime);
-  std::vector<cnumber> form(static_cast<std::size_t>(rank * cols));
-  for (std::size_t e = 0; e < form.size(); ++e) {
-    fraction re;
-    fraction im;
-    if (!rebuilder.rebuild(best.re[e], agreeing.re[e], re) ||
-        !rebuilder.rebuild(best.im[e], agreeing.im[e], im)) {
-      return false;
-    }
-    form[e] = cnumber(re, im);
+  std::vector<cnumber> form;
+  if (!rebuild_entries(rebuilder, best, agreeing, static_cast<std::size_t>(rank * cols), same_index,
+                       form)) {
+    return false;
   }
   // The check: a = a[:, pivots] R.
   const std::vector<long long>& p = best.pivots;

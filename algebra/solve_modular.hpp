@@ -94,20 +94,13 @@ inline bool solve_parts_modulo(const matrix& a, const matrix* b, bool gaussian,
   std::vector<std::uint64_t> x;
   if (!solve_modulo(a, b, field, x)) return false;
   out.prime = m.modulus();
-  out.re.resize(x.size());
-  out.im.assign(x.size(), 0);
   if (!gaussian) {
-    for (std::size_t k = 0; k < x.size(); ++k) out.re[k] = m.leave(x[k]);
+    parts_of_images(field, x, nullptr, out.re, out.im);
     return true;
   }
   std::vector<std::uint64_t> y;  // the image with i sent to -s
   if (!solve_modulo(a, b, {m, m.subtract(0, field.root_of_minus_one)}, y)) return false;
-  const std::uint64_t half = m.inverse(m.add(m.one(), m.one()));
-  const std::uint64_t half_over_root = m.multiply(half, m.inverse(field.root_of_minus_one));
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    out.re[k] = m.leave(m.multiply(m.add(x[k], y[k]), half));
-    out.im[k] = m.leave(m.multiply(m.subtract(x[k], y[k]), half_over_root));
-  }
+  parts_of_images(field, x, &y, out.re, out.im);
   return true;
 }
 
