@@ -55,31 +55,49 @@ inline bool better_shape(const lu_shape& better, const lu_shape& worse) {
   return better.chosen < worse.chosen;
 }
 
-// The elimination of the rows x cols forms in u, in place, with the
-// multipliers into l (rows x rows, row-major, below the diagonal).
-inline void lu_modulo(std::vector<std::uint64_t>& u, long long rows, long long cols,
-                      const word_modulus& p, std::vector<std::uint64_t>& l, lu_shape& shape) {
-  l.assign(static_cast<std::size_t>(rows * rows), 0);
+// The hand elimination's walk over the rows x cols entries in u (T{} is
+// 0), with l (rows x rows) holding what is found below the diagonal: for
+// each column, the first row at or below the current one r with a nonzero
+// entry there becomes row r (u's and l's rows swapped with it, and the
+// order), then clear(r, c) clears the rows below; false where clear gives
+// up. The shape records every step.
+template <class T, class Clear>
+bool eliminate_by_hand(std::vector<T>& u, std::vector<T>& l, long long rows, long long cols,
+                       lu_shape& shape, const Clear& clear) {
+  l.assign(static_cast<std::size_t>(rows * rows), T{});
   shape.pivots.clear();
   shape.chosen.clear();
   shape.order.resize(static_cast<std::size_t>(rows));
   std::iota(shape.order.begin(), shape.order.end(), 0LL);
-  const auto at = [cols](long long i, long long j) {
-    return static_cast<std::size_t>(i * cols + j);
+  const auto at = [](long long i, long long j, long long width) {
+    return static_cast<std::size_t>(i * width + j);
   };
   long long r = 0;
   for (long long c = 0; c < cols && r < rows; ++c) {
     long long k = r;
-    while (k < rows && u[at(k, c)] == 0) ++k;
+    while (k < rows && u[at(k, c, cols)] == T{}) ++k;
     if (k == rows) continue;
     if (k != r) {
-      for (long long j = c; j < cols; ++j) std::swap(u[at(k, j)], u[at(r, j)]);
-      for (long long j = 0; j < r; ++j) {
-        std::swap(l[static_cast<std::size_t>(k * rows + j)],
-                  l[static_cast<std::size_t>(r * rows + j)]);
-      }
+      for (long long j = c; j < cols; ++j) std::swap(u[at(k, j, cols)], u[at(r, j, cols)]);
+      for (long long j = 0; j < r; ++j) std::swap(l[at(k, j, rows)], l[at(r, j, rows)]);
       std::swap(shape.order[static_cast<std::size_t>(k)], shape.order[static_cast<std::size_t>(r)]);
     }
+    if (!clear(r, c)) return false;
+    shape.pivots.push_back(c);
+    shape.chosen.push_back(k - r);
+    ++r;
+  }
+  return true;
+}
+
+// The elimination of the rows x cols forms in u, in place, with the
+// multipliers into l (rows x rows, row-major, below the diagonal).
+inline void lu_modulo(std::vector<std::uint64_t>& u, long long rows, long long cols,
+                      const word_modulus& p, std::vector<std::uint64_t>& l, lu_shape& shape) {
+  const auto at = [cols](long long i, long long j) {
+    return static_cast<std::size_t>(i * cols + j);
+  };
+  eliminate_by_hand(u, l, rows, cols, shape, [&](long long r, long long c) {
     const std::uint64_t scale = p.inverse(u[at(r, c)]);
     for (long long i = r + 1; i < rows; ++i) {
       const std::uint64_t entry = u[at(i, c)];
@@ -90,10 +108,8 @@ inline void lu_modulo(std::vector<std::uint64_t>& u, long long rows, long long c
         u[at(i, j)] = p.subtract(u[at(i, j)], p.multiply(factor, u[at(r, j)]));
       }
     }
-    shape.pivots.push_back(c);
-    shape.chosen.push_back(k - r);
-    ++r;
-  }
+    return true;
+  });
 }
 
 // The inverse of the unit lower triangular n x n forms in l (the diagonal
@@ -151,27 +167,14 @@ inline bool lu_whole(const matrix& a, lu_result& out) {
   std::vector<long long> m(static_cast<std::size_t>(rows * cols));
   std::uint64_t largest = 0;
   if (!whole_entries(a, m.data(), largest)) return false;
-  std::vector<long long> l(static_cast<std::size_t>(rows * rows), 0);
-  std::vector<long long> order(static_cast<std::size_t>(rows));
-  std::iota(order.begin(), order.end(), 0LL);
+  std::vector<long long> l;
+  lu_shape shape;
   std::vector<long long> pivots;       // the held pivot of each step
   std::vector<long long> divisors{1};  // D_s
   const auto at = [cols](long long i, long long j) {
     return static_cast<std::size_t>(i * cols + j);
   };
-  long long r = 0;
-  for (long long c = 0; c < cols && r < rows; ++c) {
-    long long k = r;
-    while (k < rows && m[at(k, c)] == 0) ++k;
-    if (k == rows) continue;
-    if (k != r) {
-      for (long long j = 0; j < cols; ++j) std::swap(m[at(k, j)], m[at(r, j)]);
-      for (long long j = 0; j < r; ++j) {
-        std::swap(l[static_cast<std::size_t>(k * rows + j)],
-                  l[static_cast<std::size_t>(r * rows + j)]);
-      }
-      std::swap(order[static_cast<std::size_t>(k)], order[static_cast<std::size_t>(r)]);
-    }
+  const bool fits = eliminate_by_hand(m, l, rows, cols, shape, [&](long long r, long long c) {
     const long long pivot = m[at(r, c)];
     const ring_64::divider d = ring_64::make_divider(divisors.back());
     for (long long i = r + 1; i < rows; ++i) {
@@ -184,8 +187,10 @@ inline bool lu_whole(const matrix& a, lu_result& out) {
     }
     pivots.push_back(pivot);
     divisors.push_back(pivot);
-    ++r;
-  }
+    return true;
+  });
+  if (!fits) return false;
+  const auto r = static_cast<long long>(pivots.size());
   std::vector<cnumber> lf(static_cast<std::size_t>(rows * rows));
   std::vector<cnumber> uf(static_cast<std::size_t>(rows * cols));
   for (long long q = 0; q < rows; ++q) {
@@ -202,7 +207,7 @@ inline bool lu_whole(const matrix& a, lu_result& out) {
         uf[at(q, j)] = cnumber(fraction(v, divisors[static_cast<std::size_t>(q)]), fraction());
     }
   }
-  out = lu_matrices(order, cols, lf, uf);
+  out = lu_matrices(shape.order, cols, lf, uf);
   return true;
 }
 
@@ -217,45 +222,33 @@ inline lu_result lu_exact(const matrix& a) {
   std::size_t size = 0;
   if (!checked_size(rows, cols, size) || !checked_size(rows, rows, size)) return none();
   std::vector<cnumber> u(static_cast<std::size_t>(rows * cols));
-  std::vector<cnumber> l(static_cast<std::size_t>(rows * rows));
-  std::vector<long long> order(static_cast<std::size_t>(rows));
-  std::iota(order.begin(), order.end(), 0LL);
+  std::vector<cnumber> l;
+  lu_shape shape;
   const auto at = [cols](long long i, long long j) {
     return static_cast<std::size_t>(i * cols + j);
   };
   for (long long i = 0; i < rows; ++i) {
     for (long long j = 0; j < cols; ++j) u[at(i, j)] = a.get_entry(i, j);
   }
-  long long r = 0;
-  for (long long c = 0; c < cols && r < rows; ++c) {
-    long long k = r;
-    while (k < rows && u[at(k, c)] == 0) ++k;
-    if (k == rows) continue;
-    if (k != r) {
-      for (long long j = c; j < cols; ++j) std::swap(u[at(k, j)], u[at(r, j)]);
-      for (long long j = 0; j < r; ++j) {
-        std::swap(l[static_cast<std::size_t>(k * rows + j)],
-                  l[static_cast<std::size_t>(r * rows + j)]);
-      }
-      std::swap(order[static_cast<std::size_t>(k)], order[static_cast<std::size_t>(r)]);
-    }
+  const bool fits = eliminate_by_hand(u, l, rows, cols, shape, [&](long long r, long long c) {
     const cnumber pivot = u[at(r, c)];
     for (long long i = r + 1; i < rows; ++i) {
       if (u[at(i, c)] == 0) continue;
       const cnumber factor = u[at(i, c)] / pivot;
-      if (!factor.has_value()) return none();
+      if (!factor.has_value()) return false;
       l[static_cast<std::size_t>(i * rows + r)] = factor;
       u[at(i, c)] = cnumber(0, 0);
       for (long long j = c + 1; j < cols; ++j) {
         if (u[at(r, j)] == 0) continue;
         const cnumber v = u[at(i, j)] - factor * u[at(r, j)];
-        if (!v.has_value()) return none();
+        if (!v.has_value()) return false;
         u[at(i, j)] = v;
       }
     }
-    ++r;
-  }
-  return lu_matrices(order, cols, l, u);
+    return true;
+  });
+  if (!fits) return none();
+  return lu_matrices(shape.order, cols, l, u);
 }
 
 // One prime's elimination: its shape and the residues (below the prime) of
