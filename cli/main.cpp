@@ -1,0 +1,658 @@
+// exact-linalg: exact linear algebra from the command line. Reads matrices
+// (the boxed layout, plain rows or brackets) from files or standard input,
+// answers one command with the library and writes the answer in one of
+// four formats; --steps shows the elimination by hand.
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <exact_linalg/algebra/algebra.hpp>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input.hpp"
+#include "output.hpp"
+#include "steps.hpp"
+
+#ifndef EXACT_LINALG_VERSION
+#define EXACT_LINALG_VERSION "unknown"
+#endif
+
+namespace {
+
+namespace cli = exact_linalg_cli;
+
+// The exit statuses, as --help and cli/README.md list them.
+enum status : int {
+  answered = 0,
+  no_answer = 1,  // singular, inconsistent, not diagonalizable: a sentence on stdout
+  usage_error = 2,
+  bad_input = 3,
+  no_64_bit_answer = 4
+};
+
+// What each command takes: its operands (1, 2 for a product, 0 for a system
+// given as [A | b] or as A and b), whether it needs a square matrix, and
+// whether --steps shows its elimination.
+struct command_info {
+  std::string_view name;
+  int operands;
+  bool square;
+  bool steps;
+  std::string_view summary;
+};
+
+constexpr command_info commands[] = {
+    {"det", 1, true, true, "the determinant"},
+    {"rank", 1, false, true, "the rank"},
+    {"trace", 1, true, false, "the sum of the diagonal"},
+    {"transpose", 1, false, false, "the transpose"},
+    {"rref", 1, false, true, "the reduced row echelon form"},
+    {"inverse", 1, true, true, "the inverse (status 1 for a singular matrix)"},
+    {"solve", 0, false, true, "a solution x of A x = b (status 1 where there is none)"},
+    {"nullspace", 1, false, false, "a basis of { x : A x = 0 }, as columns"},
+    {"product", 2, false, false, "the product A B of two matrices"},
+    {"lu", 1, false, false, "P A = L U, the pivots as by hand"},
+    {"adjugate", 1, true, false, "the adjugate: A adj(A) = det(A) I"},
+    {"power", 1, true, false, "A^K for a whole K, negative too (after the command)"},
+    {"column-space", 1, false, false, "a basis of the column space: A's pivot columns"},
+    {"row-space", 1, false, false, "a basis of the row space: the nonzero rows of the RREF"},
+    {"left-nullspace", 1, false, false, "a basis of { y : y^T A = 0 }, as columns"},
+    {"general-solution", 0, false, false, "every solution of A x = b, parametric"},
+    {"charpoly", 1, true, false, "the characteristic polynomial det(x I - A)"},
+    {"minpoly", 1, true, false, "the minimal polynomial"},
+    {"eigenvalues", 1, true, false, "the Gaussian rational eigenvalues, with multiplicities"},
+    {"diagonalize", 1, true, false, "A P = P D (status 1 where A is not diagonalizable)"},
+};
+
+const command_info* find_command(std::string_view name) {
+  for (const command_info& c : commands) {
+    if (c.name == name) return &c;
+  }
+  return nullptr;
+}
+
+void print_help(std::ostream& os) {
+  os << "Usage: exact-linalg COMMAND [OPTIONS] [FILE ...]\n"
+        "Exact linear algebra over the rationals and the Gaussian rationals.\n"
+        "Reads the matrices from each FILE, or from standard input for '-' or no FILE.\n\n"
+        "Commands:\n";
+  for (const command_info& c : commands) {
+    std::string name(c.name);
+    if (c.name == "power") name += " K";
+    os << "  " << name << std::string(18 - name.size(), ' ') << c.summary << '\n';
+  }
+  os << "\nOptions:\n"
+        "  --format FORMAT   text (the boxed layout; the default), plain (rows that read\n"
+        "                    back as input), latex (amsmath bmatrix) or markdown\n"
+        "  --steps           Gauss-Jordan elimination by hand, every row operation shown\n"
+        "                    (det, rank, rref, inverse, solve)\n"
+        "  --help            this help; COMMAND --help for one command\n"
+        "  --version         the version\n\n"
+        "Input, told apart by each matrix's first character:\n"
+        "  the boxed layout  | 1 | 2 |         rows on their own lines\n"
+        "  plain rows        1 2, or 1, 2      one row per line, '#' starts a comment,\n"
+        "                                      a blank line ends a matrix; '|' between\n"
+        "                                      A and b for solve\n"
+        "  brackets          [[1, 2], [3, 4]]  or  [1 2; 3 4]\n"
+        "Entries: 3  -2  3/4  (3/2)  0.25  1e-3  2+3i  -i  (1/2)+(1/3)i\n\n"
+        "Examples:\n"
+        "  printf '1 2\\n3 4\\n' | exact-linalg det\n"
+        "  exact-linalg solve --steps system.txt       # A | b in plain rows\n"
+        "  exact-linalg solve a.txt b.txt\n"
+        "  exact-linalg power -2 --format latex a.txt\n"
+        "  echo '[[2, 1], [1, 2]]' | exact-linalg diagonalize\n\n"
+        "Exit status:\n"
+        "  0  answered\n"
+        "  1  no answer exists (singular, inconsistent, not diagonalizable): a sentence\n"
+        "     on standard output says which\n"
+        "  2  usage error\n"
+        "  3  unreadable input, or a matrix the command cannot take; FILE:LINE:COLUMN:\n"
+        "     on standard error says where\n"
+        "  4  the answer has an entry with no 64-bit pair (too_large)\n";
+}
+
+void print_command_help(std::ostream& os, const command_info& c) {
+  std::string name(c.name);
+  if (c.name == "power") name += " K";
+  os << "Usage: exact-linalg " << name << " [--format FORMAT]" << (c.steps ? " [--steps]" : "")
+     << " [FILE ...]\n";
+  std::string summary(c.summary);
+  summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
+  os << summary << ".\n";
+  if (c.operands == 0) {
+    os << "Takes [A | b] (plain rows with a '|' column), or A and b as two matrices:\n"
+          "two files, or one input with a blank line between them.\n";
+  } else if (c.operands == 2) {
+    os << "Takes two matrices: two files, or one input with a blank line between them.\n";
+  } else {
+    os << "Takes one " << (c.square ? "square " : "") << "matrix.\n";
+  }
+  os << "Example:\n  printf '"
+     << (c.operands == 0   ? "2 1 | 3\\n1 3 | 5"
+         : c.operands == 2 ? "1 2\\n3 4\\n\\n5\\n6"
+                           : "2 1\\n1 3")
+     << "\\n' | exact-linalg " << c.name << (c.name == "power" ? " 3" : "") << '\n'
+     << "Exit status: 0 answered, 1 no answer exists, 2 usage error, 3 unreadable input,\n"
+        "4 no 64-bit answer.\n";
+}
+
+int usage(std::string_view message) {
+  std::cerr << "exact-linalg: " << message << "\nTry 'exact-linalg --help'.\n";
+  return usage_error;
+}
+
+// A matrix of the input with the name of the file it came from.
+struct operand {
+  cli::input_matrix m;
+  std::string file;
+};
+
+struct parsed_input {
+  std::vector<operand> operands;
+  std::string last_file;
+  cli::position end;
+};
+
+void report(const std::string& file, const cli::position& where, const std::string& message) {
+  std::cerr << file << ':' << where.line << ':' << where.column << ": " << message << '\n';
+}
+
+// Reads every matrix of the inputs; false (and a message) where one cannot
+// be read.
+bool read_inputs(const std::vector<std::string>& files, parsed_input& out) {
+  std::vector<std::string> names = files;
+  if (names.empty()) names.emplace_back("-");
+  for (const std::string& name : names) {
+    std::string text;
+    const std::string shown = name == "-" ? "<stdin>" : name;
+    if (name == "-") {
+      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+      std::ifstream file(name, std::ios::binary);
+      if (!file) {
+        std::cerr << "exact-linalg: " << name << ": " << std::strerror(errno) << '\n';
+        return false;
+      }
+      text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    cli::input_result read = cli::read_matrices(text);
+    if (read.error) {
+      report(shown, read.error->where, read.error->message);
+      return false;
+    }
+    for (cli::input_matrix& m : read.matrices) out.operands.push_back({std::move(m), shown});
+    out.last_file = shown;
+    out.end = read.end;
+  }
+  return true;
+}
+
+std::string shape(const matrix& m) {
+  return std::to_string(m.get_num_rows()) + " x " + std::to_string(m.get_num_cols());
+}
+
+bool all_valued(const matrix& m) {
+  for (long long r = 0; r < m.get_num_rows(); ++r) {
+    for (long long c = 0; c < m.get_num_cols(); ++c) {
+      if (!m.get_entry(r, c).has_value()) return false;
+    }
+  }
+  return true;
+}
+
+int too_large(std::string_view what) {
+  std::cerr << "exact-linalg: no 64-bit answer: " << what << '\n';
+  return no_64_bit_answer;
+}
+
+int none(cli::writer& w, std::string_view sentence) {
+  w.sentence(sentence);
+  return no_answer;
+}
+
+// A basis, or the sentence that the subspace is {0}.
+int basis(cli::writer& w, const matrix_result& r, std::string_view name) {
+  if (r.status != outcome::exact)
+    return too_large(std::string(name) + " has an entry with no pair");
+  if (r.value.get_num_rows() == 0 || r.value.get_num_cols() == 0) {
+    w.sentence("The " + std::string(name) + " is {0}: its basis is empty.");
+    return answered;
+  }
+  w.matrix_value(r.value);
+  return answered;
+}
+
+// Writes a traced elimination; no_64_bit_answer where it stopped on an
+// entry with no pair.
+int write_trace(cli::writer& w, const cli::elimination_trace& t, long long bar, bool det) {
+  w.steps_begin(t.start, bar);
+  for (const cli::traced_step& s : t.steps) {
+    w.step(s.op, s.after, bar, det ? std::optional<cnumber>(s.det_factor) : std::nullopt);
+  }
+  w.steps_end();
+  if (t.fits) return answered;
+  w.sentence("The last step has an entry with no 64-bit pair: there is no 64-bit answer.");
+  return no_64_bit_answer;
+}
+
+// The first column, counted from 1, that has no pivot.
+long long first_free_column(const cli::elimination_trace& t) {
+  long long c = 0;
+  for (const long long p : t.pivots) {
+    if (p != c) break;
+    ++c;
+  }
+  return c + 1;
+}
+
+// x = particular + directions t, as a parametric line where b has one
+// column and as the two matrices otherwise.
+void write_solutions(cli::writer& w, const matrix& particular, const matrix& directions) {
+  if (particular.get_num_cols() == 1) {
+    w.solution(particular, directions);
+    return;
+  }
+  w.labeled("particular", particular);
+  if (directions.get_num_cols() > 0) w.labeled("directions", directions);
+}
+
+struct options {
+  const command_info* command = nullptr;
+  cli::format form = cli::format::text;
+  bool steps = false;
+  bool help = false;
+  std::optional<long long> k;
+  std::vector<std::string> files;
+};
+
+bool whole_number(const std::string& s, long long& k) {
+  std::istringstream is(s);
+  is >> k;
+  return !is.fail() && is.peek() == std::char_traits<char>::eof() && !s.empty() && s[0] != '+';
+}
+
+class program {
+ public:
+  program(const options& o, parsed_input& in) : o_(o), in_(in), w_(std::cout, o.form) {}
+
+  int run() {
+    const std::string_view name = o_.command->name;
+    const int wanted = o_.command->operands;
+    if (wanted == 0) return system(name == "solve");
+    if (!want(static_cast<std::size_t>(wanted))) return bad_input;
+    const matrix& a = in_.operands[0].m.value;
+    if (in_.operands[0].m.bar >= 0) {
+      return at(0, std::string(name) + " takes a matrix with no '|' column");
+    }
+    if (o_.command->square && a.get_num_rows() != a.get_num_cols()) {
+      return at(0, std::string(name) + " needs a square matrix; this one is " + shape(a));
+    }
+    if (name == "det") return det(a);
+    if (name == "rank") return rank_of(a);
+    if (name == "trace") return trace_of(a);
+    if (name == "transpose") return matrix_answer(transpose(a), "the transpose");
+    if (name == "rref") return rref_of(a);
+    if (name == "inverse") return inverse_of(a);
+    if (name == "nullspace") return basis(w_, nullspace(a), "nullspace");
+    if (name == "product") return product(a);
+    if (name == "lu") return lu_of(a);
+    if (name == "adjugate") return result_answer(adjugate(a), "the adjugate");
+    if (name == "power") return power_of(a);
+    if (name == "column-space") return basis(w_, column_space(a), "column space");
+    if (name == "row-space") return basis(w_, row_space(a), "row space");
+    if (name == "left-nullspace") return basis(w_, left_nullspace(a), "left nullspace");
+    if (name == "charpoly") return polynomial(charpoly(a), "the characteristic polynomial");
+    if (name == "minpoly") return polynomial(minpoly(a), "the minimal polynomial");
+    if (name == "eigenvalues") return eigenvalues_of(a);
+    return diagonalize_of(a);
+  }
+
+ private:
+  // An error about operand k, at the place it began.
+  int at(std::size_t k, const std::string& message) {
+    report(in_.operands[k].file, in_.operands[k].m.where, message);
+    return bad_input;
+  }
+  // Exactly count matrices, or a message.
+  bool want(std::size_t count) {
+    const std::size_t have = in_.operands.size();
+    if (have < count) {
+      report(in_.last_file, in_.end,
+             "missing a matrix: " + std::string(o_.command->name) + " takes " +
+                 std::to_string(count) + ", the input has " + std::to_string(have));
+      return false;
+    }
+    if (have > count) {
+      at(count, "one matrix too many: " + std::string(o_.command->name) + " takes " +
+                    std::to_string(count));
+      return false;
+    }
+    return true;
+  }
+
+  int matrix_answer(const matrix& m, std::string_view what) {
+    if (!all_valued(m)) return too_large(std::string(what) + " has an entry with no pair");
+    w_.matrix_value(m);
+    return answered;
+  }
+  int result_answer(const matrix_result& r, std::string_view what) {
+    if (r.status != outcome::exact)
+      return too_large(std::string(what) + " has an entry with no pair");
+    w_.matrix_value(r.value);
+    return answered;
+  }
+
+  int det(const matrix& a) {
+    if (o_.steps) {
+      const cli::elimination_trace t = cli::gauss_jordan(a, a.get_num_cols());
+      if (const int s = write_trace(w_, t, -1, true); s != answered) return s;
+      const cnumber d = cli::traced_determinant(t);
+      if (d == 0) {
+        w_.sentence("Column " + std::to_string(first_free_column(t)) +
+                    " has no pivot, so det(A) = 0.");
+      } else {
+        w_.sentence("The matrix is now I, so det(A) = " + cli::text_of(d) + ".");
+      }
+      w_.number(d);
+      return answered;
+    }
+    const cnumber d = determinant(a);
+    if (!d.has_value()) return too_large("the determinant has a part with no pair");
+    w_.number(d);
+    return answered;
+  }
+
+  int rank_of(const matrix& a) {
+    if (o_.steps) {
+      const cli::elimination_trace t = cli::gauss_jordan(a, a.get_num_cols());
+      if (const int s = write_trace(w_, t, -1, false); s != answered) return s;
+      const auto r = static_cast<long long>(t.pivots.size());
+      w_.sentence(std::to_string(r) + (r == 1 ? " pivot" : " pivots") +
+                  ", so rank(A) = " + std::to_string(r) + ".");
+      w_.whole(r);
+      return answered;
+    }
+    const long long r = rank(a);
+    if (r < 0) return too_large("no room for the work");
+    w_.whole(r);
+    return answered;
+  }
+
+  int trace_of(const matrix& a) {
+    const cnumber t = trace(a);
+    if (!t.has_value()) return too_large("the trace has a part with no pair");
+    w_.number(t);
+    return answered;
+  }
+
+  int rref_of(const matrix& a) {
+    if (o_.steps) {
+      const cli::elimination_trace t = cli::gauss_jordan(a, a.get_num_cols());
+      if (const int s = write_trace(w_, t, -1, false); s != answered) return s;
+      w_.sentence("The reduced row echelon form:");
+      w_.matrix_value(t.result);
+      return answered;
+    }
+    return result_answer(rref(a), "the reduced row echelon form");
+  }
+
+  int inverse_of(const matrix& a) {
+    const long long n = a.get_num_rows();
+    if (o_.steps) {
+      const cli::elimination_trace t = cli::gauss_jordan(hstack(a, identity(n)), n);
+      if (const int s = write_trace(w_, t, n, false); s != answered) return s;
+      if (static_cast<long long>(t.pivots.size()) < n) {
+        return none(w_, "Column " + std::to_string(first_free_column(t)) +
+                            " has no pivot: the matrix is singular and has no inverse.");
+      }
+      w_.sentence("The left half is I, so the right half is the inverse:");
+      w_.matrix_value(submatrix(t.result, 0, n, n, n));
+      return answered;
+    }
+    const matrix_result r = inverse(a);
+    if (r.status == outcome::singular) {
+      return none(w_, "The matrix is singular: it has no inverse.");
+    }
+    return result_answer(r, "the inverse");
+  }
+
+  int product(const matrix& a) {
+    const matrix& b = in_.operands[1].m.value;
+    if (in_.operands[1].m.bar >= 0) return at(1, "product takes a matrix with no '|' column");
+    if (a.get_num_cols() != b.get_num_rows()) {
+      return at(1, "this matrix is " + shape(b) + "; the first is " + shape(a) + ", so it needs " +
+                       std::to_string(a.get_num_cols()) + " rows");
+    }
+    const matrix p = a * b;
+    if (p.get_num_rows() != a.get_num_rows() || p.get_num_cols() != b.get_num_cols()) {
+      return too_large("no room for the product");
+    }
+    return matrix_answer(p, "the product");
+  }
+
+  int lu_of(const matrix& a) {
+    const lu_result r = lu(a);
+    if (r.status != outcome::exact) return too_large("an entry of L or U has no pair");
+    w_.labeled("P", r.p);
+    w_.labeled("L", r.l);
+    w_.labeled("U", r.u);
+    return answered;
+  }
+
+  int power_of(const matrix& a) {
+    if (!o_.k) return usage("power needs the exponent K: exact-linalg power K [FILE ...]");
+    const matrix_result r = power(a, *o_.k);
+    if (r.status == outcome::singular) {
+      return none(w_, "The matrix is singular: it has no negative powers.");
+    }
+    return result_answer(r, "the power");
+  }
+
+  int polynomial(const vector& c, std::string_view what) {
+    bool fits = c.size() > 0;
+    for (const cnumber& z : c) fits = fits && z.has_value();
+    if (!fits) return too_large(std::string(what) + " has a coefficient with no pair");
+    w_.polynomial(c);
+    return answered;
+  }
+
+  int eigenvalues_of(const matrix& a) {
+    const eigenvalues_result e = eigenvalues(a);
+    if (e.status != outcome::exact) return too_large("the eigenvalues are past the bounds");
+    w_.eigenvalues(e);
+    return answered;
+  }
+
+  int diagonalize_of(const matrix& a) {
+    const diagonal_form f = diagonalize(a);
+    if (f.status == outcome::not_diagonalizable) {
+      const eigenvalues_result e = eigenvalues(a);
+      if (e.remainder.size() > 1) {
+        return none(w_,
+                    "The matrix is not diagonalizable over the Gaussian rationals: "
+                    "some of its eigenvalues are not Gaussian rationals.");
+      }
+      for (const eigenvalue& v : e.values) {
+        const long long dim = eigenvectors(a, v.value).value.get_num_cols();
+        if (dim < v.multiplicity) {
+          return none(w_, "The matrix is not diagonalizable: the eigenvalue " +
+                              cli::text_of(v.value) + " has multiplicity " +
+                              std::to_string(v.multiplicity) + " and " + std::to_string(dim) +
+                              (dim == 1 ? " eigenvector." : " independent eigenvectors."));
+        }
+      }
+      return none(w_, "The matrix is not diagonalizable.");
+    }
+    if (f.status != outcome::exact) return too_large("an entry of P or D has no pair");
+    w_.labeled("P", f.p);
+    w_.labeled("D", f.d);
+    return answered;
+  }
+
+  // solve and general-solution: [A | b] or A and b.
+  int system(bool just_one) {
+    const std::string name(o_.command->name);
+    if (in_.operands.empty()) return want(1) ? answered : bad_input;
+    matrix a(0, 0);
+    matrix b(0, 0);
+    const cli::input_matrix& first = in_.operands[0].m;
+    if (first.bar >= 0) {
+      if (!want(1)) return bad_input;
+      const matrix& ab = first.value;
+      a = submatrix(ab, 0, 0, ab.get_num_rows(), first.bar);
+      b = submatrix(ab, 0, first.bar, ab.get_num_rows(), ab.get_num_cols() - first.bar);
+    } else {
+      if (in_.operands.size() == 1) {
+        return at(0, name +
+                         " takes [A | b], a '|' column in plain rows, or A and b as two "
+                         "matrices");
+      }
+      if (!want(2)) return bad_input;
+      if (in_.operands[1].m.bar >= 0) return at(1, "b is a matrix with no '|' column");
+      a = copy_of(first.value);
+      b = copy_of(in_.operands[1].m.value);
+      if (a.get_num_rows() != b.get_num_rows()) {
+        return at(1, "b has " + std::to_string(b.get_num_rows()) + " rows, A has " +
+                         std::to_string(a.get_num_rows()));
+      }
+    }
+    const long long n = a.get_num_cols();
+    if (o_.steps) {
+      const cli::elimination_trace t = cli::gauss_jordan(hstack(a, b), n);
+      if (const int s = write_trace(w_, t, n, false); s != answered) return s;
+      const cli::read_off_result x = cli::read_off(t, n);
+      if (x.status == outcome::inconsistent) {
+        const std::string value =
+            b.get_num_cols() == 1 ? cli::text_of(t.result.get_entry(x.row, n)) : "a nonzero number";
+        return none(w_, "Row " + std::to_string(x.row + 1) + " reads 0 = " + value +
+                            ": the system has no solution.");
+      }
+      if (x.status == outcome::too_large) {
+        w_.sentence("A direction has an entry with no 64-bit pair: there is no 64-bit answer.");
+        return no_64_bit_answer;
+      }
+      std::string free;
+      for (long long c = 0, k = 0; c < n; ++c) {
+        if (k < static_cast<long long>(t.pivots.size()) &&
+            t.pivots[static_cast<std::size_t>(k)] == c) {
+          ++k;
+        } else {
+          free += (free.empty() ? "x" : ", x") + std::to_string(c + 1);
+        }
+      }
+      w_.sentence(free.empty() ? std::string("Every column has a pivot: the one solution is")
+                               : free + (free.find(',') == std::string::npos ? " is" : " are") +
+                                     " free: every solution is");
+      write_solutions(w_, x.particular, x.directions);
+      return answered;
+    }
+    if (just_one) {
+      const matrix_result x = solve(a, b);
+      if (x.status == outcome::inconsistent) {
+        return none(w_, "The system is inconsistent: it has no solution.");
+      }
+      if (x.status == outcome::not_unique) {
+        w_.sentence("One solution of many, every free variable 0 (general-solution gives all):");
+        w_.matrix_value(x.value);
+        return answered;
+      }
+      return result_answer(x, "the solution");
+    }
+    const solution_set all = general_solution(a, b);
+    if (all.status == outcome::inconsistent) {
+      return none(w_, "The system is inconsistent: it has no solution.");
+    }
+    if (all.status != outcome::exact && all.status != outcome::not_unique) {
+      return too_large("the solutions have an entry with no pair");
+    }
+    write_solutions(w_, all.particular, all.directions);
+    return answered;
+  }
+
+  const options& o_;
+  parsed_input& in_;
+  cli::writer w_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  options o;
+  bool only_files = false;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    long long k = 0;
+    const bool wants_k = o.command != nullptr && o.command->name == "power" && !o.k;
+    // After "--" every argument is a file, and "-" always is one.
+    const bool file = only_files || arg == "-" ||
+                      (o.command != nullptr && !wants_k && (arg.empty() || arg[0] != '-'));
+    if (file) {
+      o.files.push_back(arg);
+    } else if (arg == "--") {
+      only_files = true;
+    } else if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--version") {
+      std::cout << "exact-linalg " << EXACT_LINALG_VERSION << '\n';
+      return answered;
+    } else if (arg == "--steps") {
+      o.steps = true;
+    } else if (arg == "--format" || arg.rfind("--format=", 0) == 0) {
+      std::string name;
+      if (arg == "--format") {
+        if (i + 1 == args.size())
+          return usage("--format needs a value: text, plain, latex, markdown");
+        name = args[++i];
+      } else {
+        name = arg.substr(9);
+      }
+      const std::optional<cli::format> f = cli::format_named(name);
+      if (!f) return usage("unknown format '" + name + "': text, plain, latex or markdown");
+      o.form = *f;
+    } else if (wants_k && whole_number(arg, k)) {
+      o.k = k;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage("unknown option '" + arg + "'");
+    } else if (o.command == nullptr) {
+      o.command = find_command(arg);
+      if (o.command == nullptr) return usage("unknown command '" + arg + "'");
+    } else {
+      return usage("power takes a whole number K, not '" + arg + "'");
+    }
+  }
+  if (o.help) {
+    if (o.command != nullptr) {
+      print_command_help(std::cout, *o.command);
+    } else {
+      print_help(std::cout);
+    }
+    return answered;
+  }
+  if (o.command == nullptr) return usage("missing command");
+  if (o.steps && !o.command->steps) {
+    return usage("--steps is for det, rank, rref, inverse and solve, not " +
+                 std::string(o.command->name));
+  }
+  if (o.command->name == "power" && !o.k) {
+    return usage("power needs the exponent K: exact-linalg power K [FILE ...]");
+  }
+  parsed_input in;
+  if (!read_inputs(o.files, in)) return bad_input;
+  // The answer goes out whole or not at all: written to a buffer first, so
+  // that a failure found late leaves standard output empty.
+  std::ostringstream out;
+  std::streambuf* const terminal = std::cout.rdbuf(out.rdbuf());
+  const int result = program(o, in).run();
+  std::cout.rdbuf(terminal);
+  // A trace that stopped on an entry with no pair is shown up to that step.
+  if (result == answered || result == no_answer || o.steps) std::cout << out.str();
+  return result;
+}

@@ -1,0 +1,159 @@
+// Gauss-Jordan elimination as a student does it by hand, step by step, for
+// exact-linalg's --steps: the first nonzero entry of a column (at or below
+// the current row) is the pivot, a swap brings it up, a scaling makes it 1,
+// and one row operation per other row clears the column. Every entry is a
+// cnumber, exact; a step whose result has a part with no 64-bit pair ends
+// the elimination there, marked. The library's own routines (rref,
+// determinant, inverse, solve, rank) are fraction-free and give the same
+// answers; this is the textbook path to them.
+#ifndef EXACT_LINALG_CLI_STEPS_HPP
+#define EXACT_LINALG_CLI_STEPS_HPP
+
+#include <exact_linalg/algebra/algebra.hpp>
+#include <vector>
+
+#include "output.hpp"
+
+namespace exact_linalg_cli {
+
+// One row operation and the matrix after it. det_factor is the running
+// factor of the determinant: det(start) = det_factor * det(after).
+struct traced_step {
+  row_operation op;
+  matrix after{0, 0};
+  cnumber det_factor;
+};
+
+// A traced elimination: the matrix it started from, the steps, the pivot
+// column of each pivot row in order, and the matrix it ended with. fits is
+// false where the last step has an entry (or the determinant's factor a
+// part) with no 64-bit pair; the elimination stopped there.
+struct elimination_trace {
+  matrix start{0, 0};
+  std::vector<traced_step> steps;
+  std::vector<long long> pivots;
+  matrix result{0, 0};
+  cnumber det_factor = 1;
+  bool fits = true;
+};
+
+// Gauss-Jordan elimination of a, the pivots taken from its first pivot_cols
+// columns only (the columns after them, such as b in [a | b] or I in
+// [a | I], are carried along).
+inline elimination_trace gauss_jordan(const matrix& a, long long pivot_cols) {
+  elimination_trace t;
+  t.start = copy_of(a);
+  matrix m = copy_of(a);
+  const long long rows = m.get_num_rows();
+  const long long cols = m.get_num_cols();
+  cnumber d = 1;
+  // Records the operation just done on row target; false where a part of
+  // that row or of d has no 64-bit pair.
+  const auto record = [&](const row_operation& op, long long target) {
+    bool fits = d.has_value();
+    for (long long c = 0; c < cols; ++c) fits = fits && m.get_entry(target, c).has_value();
+    t.steps.push_back(traced_step{op, copy_of(m), d});
+    t.fits = fits;
+    return fits;
+  };
+  long long row = 0;
+  for (long long col = 0; col < pivot_cols && row < rows; ++col) {
+    long long p = row;
+    while (p < rows && m.get_entry(p, col) == 0) ++p;
+    if (p == rows) continue;  // no pivot in this column: a free variable
+    if (p != row) {
+      std::swap(m[p], m[row]);
+      d = -d;
+      if (!record(row_operation{row_operation::kind::swap, row, p, cnumber(1)}, row)) break;
+    }
+    const cnumber pivot = m.get_entry(row, col);
+    if (pivot != 1) {
+      const cnumber f = 1 / pivot;
+      for (cnumber& z : m[row]) z = z * f;
+      m[row][col] = 1;  // exactly, even where 1 / pivot has no pair
+      d = d * pivot;    // det(before) = pivot * det(after)
+      if (!record(row_operation{row_operation::kind::scale, row, row, f}, row)) break;
+    }
+    bool stopped = false;
+    for (long long r = 0; r < rows && !stopped; ++r) {
+      const cnumber e = m.get_entry(r, col);
+      if (r == row || e == 0) continue;
+      const vector& source = m[row];
+      vector& target = m[r];
+      for (long long c = 0; c < cols; ++c) target[c] = target[c] - e * source[c];
+      stopped = !record(row_operation{row_operation::kind::add, r, row, -e}, r);
+    }
+    if (stopped) break;
+    t.pivots.push_back(col);
+    ++row;
+  }
+  t.result = std::move(m);
+  t.det_factor = d;
+  return t;
+}
+
+// The determinant a traced elimination of a square matrix gives: the
+// running factor once every column has a pivot, else 0.
+inline cnumber traced_determinant(const elimination_trace& t) {
+  const long long n = t.start.get_num_rows();
+  return static_cast<long long>(t.pivots.size()) == n ? t.det_factor : cnumber(0);
+}
+
+// What the reduced form of [a | b] says about a x = b, a with n columns:
+// inconsistent (row is the first row that reads 0 = nonzero, from 0), or
+// every solution: particular (every free variable 0, one column per column
+// of b) plus any combination of the columns of directions, one per free
+// variable (that variable 1, the other free ones 0). status is exact,
+// not_unique, inconsistent, or too_large where an entry has no 64-bit pair.
+struct read_off_result {
+  outcome status = outcome::exact;
+  long long row = -1;
+  matrix particular{0, 0};
+  matrix directions{0, 0};
+};
+
+inline read_off_result read_off(const elimination_trace& t, long long n) {
+  read_off_result out;
+  const matrix& r = t.result;
+  const long long rows = r.get_num_rows();
+  const long long rhs = r.get_num_cols() - n;
+  const long long rank = static_cast<long long>(t.pivots.size());
+  for (long long i = rank; i < rows; ++i) {
+    for (long long j = 0; j < rhs; ++j) {
+      if (r.get_entry(i, n + j) != 0) {
+        out.status = outcome::inconsistent;
+        out.row = i;
+        return out;
+      }
+    }
+  }
+  std::vector<long long> free;
+  for (long long c = 0, k = 0; c < n; ++c) {
+    if (k < rank && t.pivots[static_cast<std::size_t>(k)] == c) {
+      ++k;
+    } else {
+      free.push_back(c);
+    }
+  }
+  out.particular = matrix(n, rhs);
+  out.directions = matrix(n, static_cast<long long>(free.size()));
+  bool fits = true;
+  for (long long k = 0; k < rank; ++k) {
+    const long long pivot = t.pivots[static_cast<std::size_t>(k)];
+    for (long long j = 0; j < rhs; ++j) out.particular.set_entry(pivot, j, r.get_entry(k, n + j));
+    for (std::size_t f = 0; f < free.size(); ++f) {
+      const cnumber z = -r.get_entry(k, free[f]);
+      fits = fits && z.has_value();
+      out.directions.set_entry(pivot, static_cast<long long>(f), z);
+    }
+  }
+  for (std::size_t f = 0; f < free.size(); ++f) {
+    out.directions.set_entry(free[f], static_cast<long long>(f), 1);
+  }
+  out.status = !fits ? outcome::too_large : free.empty() ? outcome::exact : outcome::not_unique;
+  return out;
+}
+
+}  // namespace exact_linalg_cli
+
+#endif  // EXACT_LINALG_CLI_STEPS_HPP

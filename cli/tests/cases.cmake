@@ -1,0 +1,131 @@
+# The answers of exact-linalg, each compared with tests/expected/NAME.out
+# (standard output) and NAME.err (standard error, empty where absent) by
+# tests/run.cmake, run in tests/input so that file names read as given.
+set(EXACT_LINALG_CLI_TESTS "${CMAKE_CURRENT_LIST_DIR}")
+
+# exact_linalg_cli_case(name status ARGS arg... [STDIN file] [THEN arg...
+# THEN_EXPECTED file]): exact-linalg ARGS, standard input from STDIN (a
+# file in tests/input), must exit with status; THEN reads its output back.
+function(exact_linalg_cli_case name status)
+  cmake_parse_arguments(PARSE_ARGV 2 case "" "STDIN;THEN_EXPECTED" "ARGS;THEN")
+  set(dir "${EXACT_LINALG_CLI_TESTS}")
+  string(REPLACE ";" "^^" args "${case_ARGS}")
+  string(REPLACE ";" "^^" then "${case_THEN}")
+  set(errors "")
+  if(EXISTS "${dir}/expected/${name}.err")
+    set(errors "${dir}/expected/${name}.err")
+  endif()
+  set(stdin "")
+  if(case_STDIN)
+    set(stdin "${dir}/input/${case_STDIN}")
+  endif()
+  set(then_expected "")
+  if(case_THEN_EXPECTED)
+    set(then_expected "${dir}/expected/${case_THEN_EXPECTED}")
+  endif()
+  add_test(NAME cli.${name}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:exact-linalg>" "-DARGS=${args}"
+      "-DSTDIN=${stdin}" "-DSTATUS=${status}" "-DEXPECTED=${dir}/expected/${name}.out"
+      "-DERRORS=${errors}" "-DTHEN=${then}" "-DTHEN_EXPECTED=${then_expected}"
+      "-DWORK=${CMAKE_CURRENT_BINARY_DIR}" -P "${dir}/run.cmake"
+    WORKING_DIRECTORY "${dir}/input")
+endfunction()
+
+# Each command once.
+exact_linalg_cli_case(det 0 ARGS det a3.txt)
+exact_linalg_cli_case(rank 0 ARGS rank rank.txt)
+exact_linalg_cli_case(trace 0 ARGS trace boxed.txt)
+exact_linalg_cli_case(transpose 0 ARGS transpose wide.txt)
+exact_linalg_cli_case(rref 0 ARGS rref singular.txt)
+exact_linalg_cli_case(inverse 0 ARGS inverse a3.txt)
+exact_linalg_cli_case(inverse_singular 1 ARGS inverse singular.txt)
+exact_linalg_cli_case(solve 0 ARGS solve "${PROJECT_SOURCE_DIR}/examples/system.txt")
+exact_linalg_cli_case(solve_two_files 0 ARGS solve a2.txt b2.txt)
+exact_linalg_cli_case(solve_two_matrices 0 ARGS solve - STDIN ab.txt)
+exact_linalg_cli_case(solve_many 0 ARGS solve free.txt)
+exact_linalg_cli_case(solve_inconsistent 1 ARGS solve inconsistent.txt)
+exact_linalg_cli_case(nullspace 0 ARGS nullspace singular.txt)
+exact_linalg_cli_case(nullspace_zero 0 ARGS nullspace a3.txt)
+exact_linalg_cli_case(product 0 ARGS product two.txt)
+exact_linalg_cli_case(product_two_files 0 ARGS product a2.txt b2.txt)
+exact_linalg_cli_case(lu 0 ARGS lu swap.txt)
+exact_linalg_cli_case(adjugate 0 ARGS adjugate singular.txt)
+exact_linalg_cli_case(power 0 ARGS power 3 a2.txt)
+exact_linalg_cli_case(power_negative 0 ARGS power -2 a2.txt)
+exact_linalg_cli_case(power_singular 1 ARGS power -1 singular.txt)
+exact_linalg_cli_case(column_space 0 ARGS column-space singular.txt)
+exact_linalg_cli_case(row_space 0 ARGS row-space singular.txt)
+exact_linalg_cli_case(left_nullspace 0 ARGS left-nullspace singular.txt)
+exact_linalg_cli_case(general_solution 0 ARGS general-solution free.txt)
+exact_linalg_cli_case(general_solution_inconsistent 1 ARGS general-solution inconsistent.txt)
+exact_linalg_cli_case(charpoly 0 ARGS charpoly diag.txt)
+exact_linalg_cli_case(minpoly 0 ARGS minpoly diag.txt)
+exact_linalg_cli_case(eigenvalues 0 ARGS eigenvalues diag.txt)
+exact_linalg_cli_case(eigenvalues_complex 0 ARGS eigenvalues rotation.txt)
+exact_linalg_cli_case(eigenvalues_irrational 0 ARGS eigenvalues a3.txt)
+exact_linalg_cli_case(diagonalize 0 ARGS diagonalize diag.txt)
+exact_linalg_cli_case(diagonalize_jordan 1 ARGS diagonalize jordan.txt)
+exact_linalg_cli_case(diagonalize_irrational 1 ARGS diagonalize a3.txt)
+exact_linalg_cli_case(det_too_large 4 ARGS det overflow.txt)
+
+# Each input form, and every spelling of an entry.
+exact_linalg_cli_case(form_boxed 0 ARGS transpose boxed.txt)
+exact_linalg_cli_case(form_python 0 ARGS transpose python.txt)
+exact_linalg_cli_case(form_sympy 0 ARGS transpose sympy.txt)
+exact_linalg_cli_case(form_matlab 0 ARGS transpose matlab.txt)
+exact_linalg_cli_case(form_stdin 0 ARGS transpose STDIN a3.txt)
+exact_linalg_cli_case(entries 0 ARGS transpose entries.txt)
+
+# Each output format.
+exact_linalg_cli_case(format_plain 0 ARGS inverse --format plain a3.txt)
+exact_linalg_cli_case(format_latex 0 ARGS inverse --format latex entries.txt)
+exact_linalg_cli_case(format_markdown 0 ARGS inverse --format=markdown entries.txt)
+exact_linalg_cli_case(format_latex_number 0 ARGS det --format latex entries.txt)
+exact_linalg_cli_case(format_latex_polynomial 0 ARGS charpoly --format latex boxed.txt)
+exact_linalg_cli_case(format_markdown_eigenvalues 0 ARGS eigenvalues --format markdown rotation.txt)
+exact_linalg_cli_case(format_latex_solutions 0 ARGS general-solution --format latex free.txt)
+exact_linalg_cli_case(format_plain_lu 0 ARGS lu --format plain swap.txt)
+# The plain form reads back as the same matrix.
+exact_linalg_cli_case(plain_round_trip 0 ARGS transpose --format plain entries.txt
+  THEN transpose THEN_EXPECTED entries_boxed.out)
+
+# The elimination by hand.
+# The example of examples/system.txt.
+exact_linalg_cli_case(steps_solve_unique 0 ARGS solve --steps "${PROJECT_SOURCE_DIR}/examples/system.txt")
+exact_linalg_cli_case(steps_solve_free 0 ARGS solve --steps free.txt)
+exact_linalg_cli_case(steps_solve_inconsistent 1 ARGS solve --steps --format plain inconsistent.txt)
+exact_linalg_cli_case(steps_inverse 0 ARGS inverse --steps --format markdown a2.txt)
+exact_linalg_cli_case(steps_inverse_singular 1 ARGS inverse --steps --format latex singular.txt)
+exact_linalg_cli_case(steps_det 0 ARGS det --steps swap.txt)
+exact_linalg_cli_case(steps_det_singular 0 ARGS det --steps singular.txt)
+exact_linalg_cli_case(steps_det_latex 0 ARGS det --steps --format latex swap.txt)
+exact_linalg_cli_case(steps_rank 0 ARGS rank --steps rank.txt)
+exact_linalg_cli_case(steps_rref 0 ARGS rref --steps boxed.txt)
+exact_linalg_cli_case(steps_too_large 4 ARGS det --steps overflow.txt)
+
+# What is wrong with an input, and where.
+exact_linalg_cli_case(error_ragged 3 ARGS det ragged.txt)
+exact_linalg_cli_case(error_entry 3 ARGS det bad_entry.txt)
+exact_linalg_cli_case(error_boxed 3 ARGS det bad_boxed.txt)
+exact_linalg_cli_case(error_unclosed 3 ARGS det unclosed.txt)
+exact_linalg_cli_case(error_bar 3 ARGS solve bar_mismatch.txt)
+exact_linalg_cli_case(error_stdin 3 ARGS rank STDIN ragged.txt)
+exact_linalg_cli_case(error_no_matrix 3 ARGS det empty.txt)
+exact_linalg_cli_case(error_missing_second 3 ARGS product a2.txt)
+exact_linalg_cli_case(error_extra_matrix 3 ARGS det two.txt)
+exact_linalg_cli_case(error_not_square 3 ARGS det wide.txt)
+exact_linalg_cli_case(error_product_shape 3 ARGS product wide.txt a2.txt)
+exact_linalg_cli_case(error_solve_no_b 3 ARGS solve a3.txt)
+exact_linalg_cli_case(error_no_file 3 ARGS det no-such-file.txt)
+
+# Usage.
+exact_linalg_cli_case(usage_no_command 2 ARGS)
+exact_linalg_cli_case(usage_unknown_command 2 ARGS determinant a3.txt)
+exact_linalg_cli_case(usage_unknown_option 2 ARGS det --fast a3.txt)
+exact_linalg_cli_case(usage_unknown_format 2 ARGS det --format html a3.txt)
+exact_linalg_cli_case(usage_power_without_k 2 ARGS power a2.txt)
+exact_linalg_cli_case(usage_steps 2 ARGS nullspace --steps a3.txt)
+exact_linalg_cli_case(help_command 0 ARGS solve --help)
+add_test(NAME cli.version COMMAND exact-linalg --version)
+set_tests_properties(cli.version PROPERTIES
+  PASS_REGULAR_EXPRESSION "^exact-linalg ${PROJECT_VERSION}\n$")
