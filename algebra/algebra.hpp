@@ -382,10 +382,13 @@ inline matrix_result power(const matrix& a, long long k) {
   }
   try {
     matrix result(0, 0);
-    const bool early = detail::power_by_images_affordable(a, e);
-    if (detail::has_shape(base, n, n) &&
-        detail::power_by_squaring(std::move(base), e, early, result)) {
-      return matrix_result{outcome::exact, std::move(result)};
+    if (detail::has_shape(base, n, n)) {
+      const int whole = detail::power_whole(base, e, result);
+      const bool early = detail::power_by_images_affordable(a, e);
+      if (whole > 0 ||
+          (whole == 0 && detail::power_by_squaring(std::move(base), e, early, result))) {
+        return matrix_result{outcome::exact, std::move(result)};
+      }
     }
     return detail::power_by_images(a, e, k < 0);
   } catch (...) {

@@ -13,6 +13,7 @@
 #define EXACT_LINALG_ALGEBRA_EXACT_IMAGES_HPP
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -363,6 +364,46 @@ inline bool whole_bits(const matrix& m, double& bits) {
   return true;
 }
 
+// base^e for a matrix of real whole entries by squaring in 64 bits, each
+// entry's sum on 128 bits, into out: 1; 0 where an entry is not a real
+// whole number; -1 where a power or product on the way leaves 64 bits (an
+// entry with no 64-bit pair: squaring in fractions would fail there too).
+inline int power_whole(const matrix& base, unsigned long long e, matrix& out) {
+  const long long n = base.get_num_rows();
+  const auto size = static_cast<std::size_t>(n * n);
+  std::vector<long long> b(size), r(size, 0), scratch(size);
+  std::uint64_t largest = 0;
+  if (!whole_entries(base, b.data(), largest)) return 0;
+  for (long long i = 0; i < n; ++i) r[static_cast<std::size_t>(i * n + i)] = 1;
+  // out = x y, false where an entry leaves 64 bits.
+  const auto multiply = [n, &scratch](const std::vector<long long>& x,
+                                      const std::vector<long long>& y, std::vector<long long>& z) {
+    for (long long i = 0; i < n; ++i) {
+      for (long long j = 0; j < n; ++j) {
+        int128 sum = 0;
+        for (long long k = 0; k < n; ++k) {
+          const int128 term = static_cast<int128>(x[static_cast<std::size_t>(i * n + k)]) *
+                              y[static_cast<std::size_t>(k * n + j)];
+          if (__builtin_add_overflow(sum, term, &sum)) return false;
+        }
+        if (sum > LLONG_MAX || sum < LLONG_MIN) return false;
+        scratch[static_cast<std::size_t>(i * n + j)] = static_cast<long long>(sum);
+      }
+    }
+    z.swap(scratch);
+    return true;
+  };
+  for (;; e >>= 1) {
+    if ((e & 1) != 0 && !multiply(r, b, r)) return -1;
+    if (e == 1) break;
+    if (!multiply(b, b, b)) return -1;
+  }
+  out = filled(n, n, [&](long long i, long long j) {
+    return cnumber(r[static_cast<std::size_t>(i * n + j)], 0);
+  });
+  return has_shape(out, n, n) ? 1 : -1;
+}
+
 // base^e by squaring in 64-bit pairs into out (each product exact where it
 // has them, so the answer needs no proof); false where a power or product
 // on the way has an entry with no pair, or, with early, for whole matrices
@@ -396,12 +437,6 @@ inline bool power_by_squaring(matrix base, unsigned long long e, bool early, mat
   return true;
 }
 
-// a^e (a^(-e) with inverted, for an a known to be invertible) of a square
-// matrix of finite entries, e >= 1. With D clearing every denominator of a
-// (B = D a whole), |entries of B^e| <= |B|_F^e. For a^e an entry x = u / v
-// is the answer's where (B^e)_ij v - D^e u is 0; for a^(-e) the rows of X
-// with X B^e = D^e I are checked, row i cleared by the lcm L_i of its
-// denominators: sum_k L_i x_ik (B^e)_kj - L_i D^e [i = j].
 // log2 of |D a|_F^e, from above: the part of the bound on a^e's entries
 // that grows with e.
 inline double power_bits(const matrix& a, unsigned long long e) {
@@ -423,6 +458,12 @@ inline bool power_by_images_affordable(const matrix& a, unsigned long long e) {
   return power_bits(a, e) / 63 < static_cast<double>(image_prime_budget) / 2;
 }
 
+// a^e (a^(-e) with inverted, for an a known to be invertible) of a square
+// matrix of finite entries, e >= 1. With D clearing every denominator of a
+// (B = D a whole), |entries of B^e| <= |B|_F^e. For a^e an entry x = u / v
+// is the answer's where (B^e)_ij v - D^e u is 0; for a^(-e) the rows of X
+// with X B^e = D^e I are checked, row i cleared by the lcm L_i of its
+// denominators: sum_k L_i x_ik (B^e)_kj - L_i D^e [i = j].
 inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool inverted) {
   const long long n = a.get_num_rows();
   const bool gaussian = kinds_of(a).gaussian;
