@@ -406,8 +406,10 @@ inline vector charpoly(const matrix& a) {
   const long long n = a.get_num_rows();
   if (n != a.get_num_cols() || !detail::all_finite(a)) return vector(0);
   try {
-    const std::vector<cnumber> c =
-        n == 0 ? std::vector<cnumber>{cnumber(1, 0)} : detail::charpoly_by_images(a);
+    std::vector<cnumber> c{cnumber(1, 0)};
+    if (n > 0 && !(n <= detail::whole_charpoly_limit && detail::charpoly_whole(a, c))) {
+      c = detail::charpoly_by_images(a);
+    }
     vector out(static_cast<long long>(c.size()));
     for (long long k = 0; k < out.get_dimention(); ++k) out[k] = c[static_cast<std::size_t>(k)];
     return out;

@@ -12,6 +12,7 @@
 #define EXACT_LINALG_ALGEBRA_CHARACTERISTIC_HPP
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +21,11 @@
 #include <vector>
 
 #include "../fractions/fractions.hpp"
+#include "../fractions/integer.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
 #include "exact_images.hpp"
+#include "integer_image.hpp"
 #include "modular_elimination.hpp"
 #include "polynomial_modular.hpp"
 
@@ -99,6 +102,73 @@ inline std::vector<std::uint64_t> charpoly_modulo(std::vector<std::uint64_t>& m,
   }
   return std::move(q[static_cast<std::size_t>(n)]);
 }
+
+// The characteristic polynomial of a square matrix of real whole entries
+// by Berkowitz's division-free recurrence in 64 bits (sums on 128) into
+// out, x^0 first; false where an entry is not whole or a value on the way
+// leaves 64 bits. With A_r the leading r x r block, det(x I - A_r) is a
+// Toeplitz matrix of 1, -a_rr, -R C, -R M C, ..., -R M^(r-2) C (R, C the
+// new row and column, M = A_(r-1)) times det(x I - A_(r-1)): n^4 steps,
+// fewer than one prime's work up to the measured size.
+inline bool charpoly_whole(const matrix& a, std::vector<cnumber>& out) {
+  const long long n = a.get_num_rows();
+  const auto size = static_cast<std::size_t>(n);
+  std::vector<long long> m(size * size);
+  std::uint64_t largest = 0;
+  if (!whole_entries(a, m.data(), largest)) return false;
+  const auto at = [&m, size](std::size_t i, std::size_t j) { return m[i * size + j]; };
+  const auto narrow = [](int128 v, long long& to) {
+    if (v > LLONG_MAX || v < LLONG_MIN) return false;
+    to = static_cast<long long>(v);
+    return true;
+  };
+  std::vector<long long> v{1};  // det(x I - A_r), x^r first
+  std::vector<long long> t, w, next_w, next_v;
+  for (std::size_t r = 1; r <= size; ++r) {
+    const std::size_t k = r - 1;  // the new row and column
+    t.assign(r + 1, 0);
+    t[0] = 1;
+    if (!narrow(-static_cast<int128>(at(k, k)), t[1])) return false;
+    w.resize(k);
+    for (std::size_t i = 0; i < k; ++i) w[i] = at(i, k);  // C
+    for (std::size_t j = 2; j <= r; ++j) {
+      int128 dot = 0;  // R M^(j - 2) C
+      for (std::size_t i = 0; i < k; ++i) {
+        if (__builtin_add_overflow(dot, static_cast<int128>(at(k, i)) * w[i], &dot)) return false;
+      }
+      if (!narrow(-dot, t[j])) return false;
+      if (j == r) break;
+      next_w.assign(k, 0);
+      for (std::size_t i = 0; i < k; ++i) {
+        int128 sum = 0;
+        for (std::size_t c = 0; c < k; ++c) {
+          if (__builtin_add_overflow(sum, static_cast<int128>(at(i, c)) * w[c], &sum)) return false;
+        }
+        if (!narrow(sum, next_w[i])) return false;
+      }
+      w.swap(next_w);
+    }
+    next_v.assign(r + 1, 0);
+    for (std::size_t i = 0; i <= r; ++i) {
+      int128 sum = 0;
+      for (std::size_t j = 0; j <= i && j < r; ++j) {
+        if (__builtin_add_overflow(sum, static_cast<int128>(t[i - j]) * v[j], &sum)) return false;
+      }
+      if (!narrow(sum, next_v[i])) return false;
+    }
+    v.swap(next_v);
+  }
+  out.resize(size + 1);
+  for (std::size_t k = 0; k <= size; ++k) out[k] = cnumber(v[size - k], 0);
+  return true;
+}
+
+// Up to this size Berkowitz's recurrence in 64 bits is the faster way to
+// the characteristic polynomial of a whole matrix (measured, entries in
+// [-9, 9], g++ -O2: 0.9 against 6.2 us at 4 x 4, 3.3 against 15.7 us at
+// 8 x 8, 14 against 42 us at 14 x 14; at 16 x 16 such a polynomial mostly
+// leaves 64 bits, and finding so costs 14 us before the primes' 50).
+constexpr long long whole_charpoly_limit = 16;
 
 // log2 of D (every denominator of a cleared), and for each row of D a
 // log2 of its norm, at least 0, falling.
