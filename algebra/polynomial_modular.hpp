@@ -64,15 +64,34 @@ inline polynomial_forms multiply_mod(const polynomial_forms& a, const polynomial
   return out;
 }
 
-// base^e mod f.
+// base^e mod f, for f monic of degree at least 1; the products go
+// through two buffers, so that the squarings allocate nothing.
 inline polynomial_forms power_mod(polynomial_forms base, std::uint64_t e, const polynomial_forms& f,
                                   const word_modulus& p) {
   polynomial_forms result{p.one()};
   reduce_by(result, f, p);
   reduce_by(base, f, p);
+  polynomial_forms scratch;
+  scratch.reserve(2 * f.size());
+  const auto multiply_into = [&](const polynomial_forms& x, const polynomial_forms& y,
+                                 polynomial_forms& out) {
+    if (x.empty() || y.empty()) {
+      out.clear();
+      return;
+    }
+    scratch.assign(x.size() + y.size() - 1, 0);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (x[i] == 0) continue;
+      for (std::size_t j = 0; j < y.size(); ++j) {
+        scratch[i + j] = p.add(scratch[i + j], p.multiply(x[i], y[j]));
+      }
+    }
+    reduce_by(scratch, f, p);
+    out.swap(scratch);
+  };
   for (; e != 0; e >>= 1) {
-    if ((e & 1) != 0) result = multiply_mod(result, base, f, p);
-    if (e > 1) base = multiply_mod(base, base, f, p);
+    if ((e & 1) != 0) multiply_into(result, base, result);
+    if (e > 1) multiply_into(base, base, base);
   }
   return result;
 }
