@@ -15,6 +15,15 @@
 // fmpz_mat_pow, and for a rational matrix repeated squaring with
 // fmpq_mat_mul. "lu/flint-fractions" turns fflu's form into l and u in
 // lowest terms, as ours gives them.
+//
+// charpoly and minpoly run beside fmpq_mat_charpoly and fmpq_mat_minpoly
+// and, as the faster rows for whole matrices, fmpz_mat_charpoly and
+// fmpz_mat_minpoly ("flint-fmpz"). FLINT 2.9 has no eigenvalues; the
+// nearest, "eigenvalues/flint-factor", is fmpz_mat_charpoly, fmpz_poly_factor
+// and the roots of the linear factors: a whole factorization, more than
+// the eigenvalues need, and without the Gaussian roots of the quadratic
+// factors, which ours also finds (and the cross-check reads).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -27,8 +36,11 @@
 #ifdef EXACT_LINALG_HAVE_FLINT
 #include <flint/fmpq.h>
 #include <flint/fmpq_mat.h>
+#include <flint/fmpq_poly.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_mat.h>
+#include <flint/fmpz_poly.h>
+#include <flint/fmpz_poly_factor.h>
 #endif
 
 namespace {
@@ -46,6 +58,13 @@ enum class family {
   // rational suite the entries off the diagonal are 1/2.
   bidiagonal,
   unit_tridiagonal,
+  // p d p^-1: d diagonal, its eigenvalues 1 and -1 (from n = 8 on also 2
+  // and -2), each at least once and the rest drawn from them, so that the
+  // minimal polynomial has degree 2 (4) and, here, the characteristic one's
+  // coefficients stay below 2^63; p unimodular, from 4n random row
+  // operations by +-1 on the identity, each kept only where the entries of
+  // p stay in [-9, 9] and those of p d p^-1 below 2^10.
+  diagonalizable,
 };
 
 struct source {
@@ -74,6 +93,46 @@ std::vector<long long> structured(family f, long long n, std::mt19937_64& rng) {
       at(i, i) = 1;
       if (i > 0 && f == family::unit_tridiagonal) at(i, i - 1) = 1;
       if (i + 1 < n) at(i, i + 1) = 1;
+    }
+  } else if (f == family::diagonalizable) {
+    const std::uint64_t distinct = n < 8 ? 2 : 4;
+    const long long values[] = {1, -1, 2, -2};
+    std::vector<long long> diagonal;
+    for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(n); ++i) {
+      diagonal.push_back(values[i < distinct ? i : rng() % distinct]);
+    }
+    std::shuffle(diagonal.begin(), diagonal.end(), rng);
+    for (long long i = 0; i < n; ++i) at(i, i) = diagonal[static_cast<std::size_t>(i)];
+    // a <- e a e^-1 and p <- e p for e = I + f e_ij: row i of both plus f
+    // times row j, then column j of a less f times column i.
+    std::vector<long long> p(a.size(), 0), next_a, next_p;
+    for (long long i = 0; i < n; ++i) p[static_cast<std::size_t>(i * n + i)] = 1;
+    for (long long step = 0; step < 4 * n; ++step) {
+      const auto i = static_cast<long long>(rng() % static_cast<std::uint64_t>(n));
+      const auto j = static_cast<long long>(rng() % static_cast<std::uint64_t>(n));
+      if (i == j) continue;
+      const long long f_ = rng() % 2 ? 1 : -1;
+      next_a = a;
+      next_p = p;
+      const auto cell = [&](std::vector<long long>& m, long long r, long long c) -> long long& {
+        return m[static_cast<std::size_t>(r * n + c)];
+      };
+      bool small = true;
+      for (long long c = 0; c < n; ++c) {
+        cell(next_a, i, c) += f_ * cell(next_a, j, c);
+        cell(next_p, i, c) += f_ * cell(next_p, j, c);
+        small = small && cell(next_p, i, c) >= -9 && cell(next_p, i, c) <= 9;
+      }
+      for (long long r = 0; r < n; ++r) {
+        cell(next_a, r, j) -= f_ * cell(next_a, r, i);
+        small = small && cell(next_a, r, j) > -(1 << 10) && cell(next_a, r, j) < (1 << 10);
+      }
+      for (long long c = 0; c < n; ++c) {
+        small = small && cell(next_a, i, c) > -(1 << 10) && cell(next_a, i, c) < (1 << 10);
+      }
+      if (!small) continue;
+      a.swap(next_a);
+      p.swap(next_p);
     }
   } else if (f == family::deficient) {
     for (long long i = 0; i + 1 < n; ++i) {
@@ -165,6 +224,9 @@ enum kernels : unsigned {
   time_lu = 32,
   time_adjugate = 64,  // whole matrices only
   time_power = 128,    // to the suite's power_k
+  time_charpoly = 256,
+  time_minpoly = 512,
+  time_eigenvalues = 1024,  // whole matrices only
 };
 
 // The kernels whose calls may find no 64-bit answer, and so are timed apart.
@@ -175,6 +237,9 @@ enum split_kernel {
   split_lu,
   split_adjugate,
   split_power,
+  split_charpoly,
+  split_minpoly,
+  split_eigenvalues,
   split_count
 };
 
@@ -535,6 +600,179 @@ void check_power(const suite& s, std::size_t k, const std::string& where) {
   fmpq_mat_clear(theirs);
 }
 
+// The coefficient of x^k of ours (a real part) against FLINT's: equal
+// where FLINT's has a 64-bit pair, 1/0 where it has none.
+void check_coefficient(const vector& ours, slong k, const fmpq_poly_t theirs,
+                       const std::string& what) {
+  fmpq_t c;
+  fmpq_init(c);
+  fmpq_poly_get_coeff_fmpq(c, theirs, k);
+  const cnumber z = ours[k];
+  const bool right = has_pair(c) ? z.get_i() == 0 && same(z.get_r(), c) : !z.get_r().has_value();
+  fmpq_clear(c);
+  if (!right) fail(what + " coefficient of x^" + std::to_string(k));
+}
+
+bool poly_fits(const fmpq_poly_t p) {
+  fmpq_t c;
+  fmpq_init(c);
+  bool all = true;
+  for (slong k = 0; all && k < fmpq_poly_length(p); ++k) {
+    fmpq_poly_get_coeff_fmpq(c, p, k);
+    all = has_pair(c);
+  }
+  fmpq_clear(c);
+  return all;
+}
+
+// Our charpoly against fmpq_mat_charpoly's, coefficient by coefficient;
+// fmpz_mat_charpoly's, which the integer rows time, is the same.
+void check_charpoly(const suite& s, std::size_t k, const std::string& where) {
+  fmpq_poly_t theirs, whole;
+  fmpz_poly_t z;
+  fmpq_poly_init(theirs);
+  fmpq_poly_init(whole);
+  fmpz_poly_init(z);
+  fmpq_mat_charpoly(theirs, &s.qs[k]);
+  if (!s.src.rational) {
+    fmpz_mat_charpoly(z, &s.zs[k]);
+    fmpq_poly_set_fmpz_poly(whole, z);
+    if (!fmpq_poly_equal(whole, theirs)) fail(where + " charpoly: FLINT's two differ");
+  }
+  const vector ours = charpoly(s.ours[k]);
+  if (ours.get_dimention() != s.src.n + 1 || fmpq_poly_length(theirs) != s.src.n + 1) {
+    fail(where + " charpoly length");
+  }
+  for (slong c = 0; c <= s.src.n; ++c) check_coefficient(ours, c, theirs, where + " charpoly");
+  fmpz_poly_clear(z);
+  fmpq_poly_clear(whole);
+  fmpq_poly_clear(theirs);
+}
+
+// Our minpoly against fmpq_mat_minpoly's (and fmpz_mat_minpoly's the
+// same): equal where every coefficient has a 64-bit pair, else every entry
+// of ours 1/0.
+void check_minpoly(const suite& s, std::size_t k, const std::string& where) {
+  fmpq_poly_t theirs, whole;
+  fmpz_poly_t z;
+  fmpq_poly_init(theirs);
+  fmpq_poly_init(whole);
+  fmpz_poly_init(z);
+  fmpq_mat_minpoly(theirs, &s.qs[k]);
+  if (!s.src.rational) {
+    fmpz_mat_minpoly(z, &s.zs[k]);
+    fmpq_poly_set_fmpz_poly(whole, z);
+    if (!fmpq_poly_equal(whole, theirs)) fail(where + " minpoly: FLINT's two differ");
+  }
+  const vector ours = minpoly(s.ours[k]);
+  if (poly_fits(theirs)) {
+    if (ours.get_dimention() != fmpq_poly_length(theirs)) fail(where + " minpoly length");
+    for (slong c = 0; c < fmpq_poly_length(theirs); ++c) {
+      check_coefficient(ours, c, theirs, where + " minpoly");
+    }
+  } else {
+    if (ours.get_dimention() < 1) fail(where + " minpoly: empty");
+    for (const cnumber& c : ours) {
+      if (c.get_r().has_value()) fail(where + " minpoly: a value where a coefficient has no pair");
+    }
+  }
+  fmpz_poly_clear(z);
+  fmpq_poly_clear(whole);
+  fmpq_poly_clear(theirs);
+}
+
+// Our eigenvalues against fmpz_poly_factor of fmpz_mat_charpoly: the roots
+// of the linear factors and the Gaussian ones of the quadratic factors
+// (Gaussian integers, those of a monic whole polynomial), with the factors'
+// exponents, in the order of the real parts, then the imaginary ones; and
+// the remainder the product of the other factors, coefficient by
+// coefficient (too_large where one has no 64-bit pair).
+void check_eigenvalues(const suite& s, std::size_t k, const std::string& where) {
+  struct root {
+    long long re, im, multiplicity;
+  };
+  std::vector<root> expected;
+  fmpz_poly_t c, rest, power;
+  fmpz_poly_factor_t factors;
+  fmpz_t d, q;
+  fmpq_poly_t remainder;
+  fmpz_poly_init(c);
+  fmpz_poly_init(rest);
+  fmpz_poly_init(power);
+  fmpz_poly_factor_init(factors);
+  fmpz_init(d);
+  fmpz_init(q);
+  fmpq_poly_init(remainder);
+  fmpz_mat_charpoly(c, &s.zs[k]);
+  fmpz_poly_factor(factors, c);
+  fmpz_poly_one(rest);
+  const auto to_long = [&](const fmpz_t z) {
+    if (!fmpz_fits_si(z)) fail(where + " eigenvalues: a root past 64 bits");
+    return static_cast<long long>(fmpz_get_si(z));
+  };
+  for (slong t = 0; t < factors->num; ++t) {
+    const fmpz_poly_struct* g = factors->p + t;
+    const long long m = factors->exp[t];
+    const fmpz* g0 = fmpz_poly_get_coeff_ptr(g, 0);
+    const fmpz* g1 = fmpz_poly_get_coeff_ptr(g, 1);
+    if (!fmpz_is_one(fmpz_poly_lead(g))) fail(where + " eigenvalues: a factor not monic");
+    if (fmpz_poly_degree(g) == 1) {
+      fmpz_neg(q, g0);
+      expected.push_back({to_long(q), 0, m});
+      continue;
+    }
+    if (fmpz_poly_degree(g) == 2) {
+      // x^2 + g1 x + g0: the roots (-g1 +- sqrt(g1^2 - 4 g0)) / 2.
+      fmpz_mul(d, g1, g1);
+      fmpz_submul_ui(d, g0, 4);
+      fmpz_neg(d, d);
+      if (fmpz_is_square(d)) {
+        fmpz_sqrt(d, d);
+        if (!fmpz_is_even(g1) || !fmpz_is_even(d)) fail(where + " eigenvalues: a half root");
+        fmpz_neg(q, g1);
+        fmpz_fdiv_q_2exp(q, q, 1);
+        fmpz_fdiv_q_2exp(d, d, 1);
+        const long long re = to_long(q);
+        const long long im = to_long(d);
+        expected.push_back({re, -im, m});
+        expected.push_back({re, im, m});
+        continue;
+      }
+    }
+    fmpz_poly_pow(power, g, static_cast<ulong>(m));
+    fmpz_poly_mul(rest, rest, power);
+  }
+  std::sort(expected.begin(), expected.end(),
+            [](const root& x, const root& y) { return x.re != y.re ? x.re < y.re : x.im < y.im; });
+  fmpq_poly_set_fmpz_poly(remainder, rest);
+  const eigenvalues_result ours = eigenvalues(s.ours[k]);
+  const bool fits_all = poly_fits(remainder);
+  if (ours.status != (fits_all ? outcome::exact : outcome::too_large)) {
+    fail(where + " eigenvalues status");
+  }
+  if (ours.values.size() != expected.size()) fail(where + " eigenvalues: how many");
+  for (std::size_t t = 0; t < expected.size(); ++t) {
+    const eigenvalue& v = ours.values[t];
+    if (v.value != cnumber(fraction(expected[t].re), fraction(expected[t].im)) ||
+        v.multiplicity != expected[t].multiplicity) {
+      fail(where + " eigenvalue #" + std::to_string(t));
+    }
+  }
+  if (ours.remainder.get_dimention() != fmpq_poly_length(remainder)) {
+    fail(where + " eigenvalues remainder length");
+  }
+  for (slong t = 0; t < fmpq_poly_length(remainder); ++t) {
+    check_coefficient(ours.remainder, t, remainder, where + " eigenvalues remainder");
+  }
+  fmpq_poly_clear(remainder);
+  fmpz_clear(q);
+  fmpz_clear(d);
+  fmpz_poly_factor_clear(factors);
+  fmpz_poly_clear(power);
+  fmpz_poly_clear(rest);
+  fmpz_poly_clear(c);
+}
+
 // Our determinant, inverse and solution against FLINT's, entry by entry.
 void cross_check(const suite& s) {
   for (std::size_t k = 0; k < s.src.count; ++k) {
@@ -598,6 +836,9 @@ void cross_check(const suite& s) {
     if (s.timed & time_lu) check_lu(s, k, where);
     if (s.timed & time_adjugate) check_adjugate(s, k, where);
     if (s.timed & time_power) check_power(s, k, where);
+    if (s.timed & time_charpoly) check_charpoly(s, k, where);
+    if (s.timed & time_minpoly) check_minpoly(s, k, where);
+    if (s.timed & time_eigenvalues) check_eigenvalues(s, k, where);
     fmpq_mat_clear(inv);
     fmpq_mat_clear(x);
   }
@@ -647,6 +888,27 @@ void power_ours() {
   const suite& s = the<S>();
   for (const std::size_t k : s.picked[split_power][Answers]) {
     benchmark::DoNotOptimize(power(s.ours[k], s.power_k));
+  }
+}
+template <int S, bool Answers>
+void charpoly_ours() {
+  const suite& s = the<S>();
+  for (const std::size_t k : s.picked[split_charpoly][Answers]) {
+    benchmark::DoNotOptimize(charpoly(s.ours[k]));
+  }
+}
+template <int S, bool Answers>
+void minpoly_ours() {
+  const suite& s = the<S>();
+  for (const std::size_t k : s.picked[split_minpoly][Answers]) {
+    benchmark::DoNotOptimize(minpoly(s.ours[k]));
+  }
+}
+template <int S, bool Answers>
+void eigenvalues_ours() {
+  const suite& s = the<S>();
+  for (const std::size_t k : s.picked[split_eigenvalues][Answers]) {
+    benchmark::DoNotOptimize(eigenvalues(s.ours[k]));
   }
 }
 template <int S>
@@ -770,6 +1032,64 @@ void power_flint() {
   for (const std::size_t k : s.picked[split_power][Answers]) fmpz_mat_pow(out, &s.zs[k], e);
   fmpz_mat_clear(out);
 }
+template <int S, bool Answers>
+void charpoly_flint() {
+  const suite& s = the<S>();
+  fmpq_poly_t c;
+  fmpq_poly_init(c);
+  for (const std::size_t k : s.picked[split_charpoly][Answers]) fmpq_mat_charpoly(c, &s.qs[k]);
+  fmpq_poly_clear(c);
+}
+// fmpz_mat_charpoly, for a whole matrix.
+template <int S, bool Answers>
+void charpoly_flint_fmpz() {
+  const suite& s = the<S>();
+  fmpz_poly_t c;
+  fmpz_poly_init(c);
+  for (const std::size_t k : s.picked[split_charpoly][Answers]) fmpz_mat_charpoly(c, &s.zs[k]);
+  fmpz_poly_clear(c);
+}
+template <int S, bool Answers>
+void minpoly_flint() {
+  const suite& s = the<S>();
+  fmpq_poly_t c;
+  fmpq_poly_init(c);
+  for (const std::size_t k : s.picked[split_minpoly][Answers]) fmpq_mat_minpoly(c, &s.qs[k]);
+  fmpq_poly_clear(c);
+}
+template <int S, bool Answers>
+void minpoly_flint_fmpz() {
+  const suite& s = the<S>();
+  fmpz_poly_t c;
+  fmpz_poly_init(c);
+  for (const std::size_t k : s.picked[split_minpoly][Answers]) fmpz_mat_minpoly(c, &s.zs[k]);
+  fmpz_poly_clear(c);
+}
+// fmpz_mat_charpoly, fmpz_poly_factor, and the roots of the linear factors.
+template <int S, bool Answers>
+void eigenvalues_flint_factor() {
+  const suite& s = the<S>();
+  fmpz_poly_t c;
+  fmpz_poly_factor_t factors;
+  fmpz_poly_init(c);
+  fmpz_poly_factor_init(factors);
+  std::vector<fmpz> roots(static_cast<std::size_t>(s.src.n));
+  for (fmpz& r : roots) fmpz_init(&r);
+  for (const std::size_t k : s.picked[split_eigenvalues][Answers]) {
+    fmpz_mat_charpoly(c, &s.zs[k]);
+    fmpz_poly_factor(factors, c);
+    std::size_t found = 0;
+    for (slong t = 0; t < factors->num; ++t) {
+      if (fmpz_poly_degree(factors->p + t) == 1) {
+        fmpz_neg(&roots[found++], fmpz_poly_get_coeff_ptr(factors->p + t, 0));
+      }
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  for (fmpz& r : roots) fmpz_clear(&r);
+  fmpz_poly_factor_clear(factors);
+  fmpz_poly_clear(c);
+}
 template <int S>
 void rank_flint() {
   for (const auto& z : the<S>().zs) benchmark::DoNotOptimize(fmpz_mat_rank(&z));
@@ -809,8 +1129,9 @@ void product_flint_fresh() {
 template <int S>
 void add_suite(const std::string& name, long long n, long long below, bool rational, bool gaussian,
                family f = family::random, unsigned timed = time_all, long long power_k = 0) {
-  if (((timed & time_adjugate) && rational) || ((timed & time_power) && power_k <= 0)) {
-    fail(name + ": adjugate of a rational suite, or power to an exponent below 1");
+  if (((timed & (time_adjugate | time_eigenvalues)) && rational) ||
+      ((timed & time_power) && power_k <= 0)) {
+    fail(name + ": adjugate or eigenvalues of a rational suite, or power to an exponent below 1");
   }
   suite s;
   s.name = name;
@@ -845,6 +1166,21 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
     if (timed & time_power) {
       s.picked[split_power][power(s.ours[k], power_k).status != outcome::too_large].push_back(k);
     }
+    // A polynomial answers where every coefficient has a value.
+    const auto all_values = [](const vector& v) {
+      bool all = v.get_dimention() > 0;
+      for (const cnumber& c : v) all = all && c.has_value();
+      return all;
+    };
+    if (timed & time_charpoly) {
+      s.picked[split_charpoly][all_values(charpoly(s.ours[k]))].push_back(k);
+    }
+    if (timed & time_minpoly) {
+      s.picked[split_minpoly][all_values(minpoly(s.ours[k]))].push_back(k);
+    }
+    if (timed & time_eigenvalues) {
+      s.picked[split_eigenvalues][eigenvalues(s.ours[k]).status == outcome::exact].push_back(k);
+    }
   }
   const auto items = static_cast<long long>(s.src.count);
   std::size_t counts[split_count][2];
@@ -878,6 +1214,12 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   add_split(time_adjugate, split_adjugate, "adjugate/ours/", adjugate_ours<S, true>,
             adjugate_ours<S, false>);
   add_split(time_power, split_power, "power/ours/", power_ours<S, true>, power_ours<S, false>);
+  add_split(time_charpoly, split_charpoly, "charpoly/ours/", charpoly_ours<S, true>,
+            charpoly_ours<S, false>);
+  add_split(time_minpoly, split_minpoly, "minpoly/ours/", minpoly_ours<S, true>,
+            minpoly_ours<S, false>);
+  add_split(time_eigenvalues, split_eigenvalues, "eigenvalues/ours/", eigenvalues_ours<S, true>,
+            eigenvalues_ours<S, false>);
   if (!rational && (timed & time_rank)) bench::add("rank/ours/" + name, rank_ours<S>, items);
   if (timed & time_product) bench::add("product/ours/" + name, product_ours<S>, items);
 #ifdef EXACT_LINALG_HAVE_FLINT
@@ -897,6 +1239,18 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
               adjugate_flint_det<S, false>);
   }
   add_split(time_power, split_power, "power/flint/", power_flint<S, true>, power_flint<S, false>);
+  add_split(time_charpoly, split_charpoly, "charpoly/flint/", charpoly_flint<S, true>,
+            charpoly_flint<S, false>);
+  add_split(time_minpoly, split_minpoly, "minpoly/flint/", minpoly_flint<S, true>,
+            minpoly_flint<S, false>);
+  if (!rational) {
+    add_split(time_charpoly, split_charpoly, "charpoly/flint-fmpz/", charpoly_flint_fmpz<S, true>,
+              charpoly_flint_fmpz<S, false>);
+    add_split(time_minpoly, split_minpoly, "minpoly/flint-fmpz/", minpoly_flint_fmpz<S, true>,
+              minpoly_flint_fmpz<S, false>);
+  }
+  add_split(time_eigenvalues, split_eigenvalues, "eigenvalues/flint-factor/",
+            eigenvalues_flint_factor<S, true>, eigenvalues_flint_factor<S, false>);
   if (!rational && (timed & time_rank)) bench::add("rank/flint/" + name, rank_flint<S>, items);
   if (timed & time_product) {
     bench::add("product/flint/" + name, product_flint<S>, items);
@@ -933,11 +1287,13 @@ void add_powers(long long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  suites().reserve(64);
-  add_suite<0>("int9-n4", 4, 10, false, false);
-  add_suite<1>("int9-n8", 8, 10, false, false);
+  suites().reserve(61);
+  const unsigned polynomials = time_charpoly | time_minpoly;
+  const unsigned spectral = polynomials | time_eigenvalues;
+  add_suite<0>("int9-n4", 4, 10, false, false, family::random, time_all | spectral);
+  add_suite<1>("int9-n8", 8, 10, false, false, family::random, time_all | spectral);
   add_suite<2>("int9-n12", 12, 10, false, false);
-  add_suite<3>("int9-n16", 16, 10, false, false);
+  add_suite<3>("int9-n16", 16, 10, false, false, family::random, time_all | spectral);
   add_suite<4>("rational-n4", 4, 10, true, false, family::random, time_all | time_lu);
   add_suite<5>("rational-n8", 8, 10, true, false, family::random, time_all | time_lu);
   add_suite<6>("gaussian-n4", 4, 10, true, true);
@@ -947,11 +1303,11 @@ int main(int argc, char** argv) {
   const unsigned modular = time_inverse | time_solve | time_rank;
   const unsigned factors = time_lu | time_adjugate;
   add_suite<8>("unimodular-n16", 16, 0, false, false, family::unimodular,
-               modular | time_det | factors);
+               modular | time_det | factors | polynomials);
   add_suite<9>("unimodular-n32", 32, 0, false, false, family::unimodular,
-               modular | time_det | factors);
+               modular | time_det | factors | polynomials);
   add_suite<10>("unimodular-n64", 64, 0, false, false, family::unimodular,
-                modular | time_det | factors);
+                modular | time_det | factors | polynomials);
   add_suite<11>("unimodular-n100", 100, 0, false, false, family::unimodular, modular);
   add_suite<12>("tridiagonal-n64", 64, 0, false, false, family::tridiagonal,
                 modular | time_det | time_lu);
@@ -960,13 +1316,24 @@ int main(int argc, char** argv) {
   add_suite<15>("deficient-n32", 32, 0, false, false, family::deficient, time_rank | time_adjugate);
   add_suite<16>("deficient-n64", 64, 0, false, false, family::deficient, time_rank);
   add_suite<17>("deficient-n300", 300, 0, false, false, family::deficient, time_rank);
-  add_suite<18>("unimodular-n8", 8, 0, false, false, family::unimodular, factors);
+  add_suite<18>("unimodular-n8", 8, 0, false, false, family::unimodular, factors | polynomials);
   add_suite<19>("deficient-n8", 8, 0, false, false, family::deficient, time_adjugate);
   add_suite<20>("deficient-n16", 16, 0, false, false, family::deficient, time_adjugate);
   add_powers<21>(4);
   add_powers<29>(8);
   add_powers<37>(16);
   add_powers<45>(32);
+  // The characteristic and minimal polynomials of the random matrices past
+  // n = 16 (whose constant terms are past 2^63) and of the smallest
+  // unimodular ones; those and the eigenvalues of the diagonalizable ones.
+  add_suite<53>("int9-n32", 32, 10, false, false, family::random, polynomials);
+  add_suite<54>("int9-n64", 64, 10, false, false, family::random, polynomials);
+  add_suite<55>("unimodular-n4", 4, 0, false, false, family::unimodular, polynomials);
+  add_suite<56>("diagonalizable-n4", 4, 0, false, false, family::diagonalizable, spectral);
+  add_suite<57>("diagonalizable-n8", 8, 0, false, false, family::diagonalizable, spectral);
+  add_suite<58>("diagonalizable-n16", 16, 0, false, false, family::diagonalizable, spectral);
+  add_suite<59>("diagonalizable-n32", 32, 0, false, false, family::diagonalizable, spectral);
+  add_suite<60>("diagonalizable-n64", 64, 0, false, false, family::diagonalizable, spectral);
 #ifndef EXACT_LINALG_HAVE_FLINT
   std::printf("FLINT not found: ours alone\n");
 #endif
