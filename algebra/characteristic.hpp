@@ -254,31 +254,34 @@ inline std::vector<cnumber> charpoly_by_images(const matrix& a) {
   return coefficients;
 }
 
-// An echelon basis of a subspace of F_p^n, each vector with the form of
-// the inverse of its pivot entry; with polys, each vector's expression as
-// a polynomial in m applied to one start vector.
+// An echelon basis of a subspace of F_p^n, each vector with its pivot
+// entry; with polys, each vector's expression as a polynomial in m applied
+// to one start vector. Eliminating without division (v <- b_c v - v_c b)
+// scales v and its expression alike, so no inverse is taken; the
+// relation found at the end is made monic once.
 struct echelon_basis {
   std::vector<std::vector<std::uint64_t>> vectors;
   std::vector<std::size_t> pivots;
-  std::vector<std::uint64_t> pivot_inverses;
   std::vector<polynomial_forms> polys;
 
-  // Clears v (and subtracts from poly where tracking) at each pivot, in
-  // the order the vectors came; true where v is then 0.
+  // Clears v (and, where tracking, its expression poly alike) at each
+  // pivot, in the order the vectors came; true where v is then 0.
   bool reduce(std::vector<std::uint64_t>& v, polynomial_forms* poly, const word_modulus& p) const {
     for (std::size_t t = 0; t < vectors.size(); ++t) {
       const std::uint64_t entry = v[pivots[t]];
       if (entry == 0) continue;
-      const std::uint64_t f = p.multiply(entry, pivot_inverses[t]);
       const std::vector<std::uint64_t>& b = vectors[t];
+      const std::uint64_t scale = b[pivots[t]];
       for (std::size_t j = 0; j < v.size(); ++j) {
-        if (b[j] != 0) v[j] = p.subtract(v[j], p.multiply(f, b[j]));
+        v[j] = p.subtract(p.multiply(scale, v[j]), p.multiply(entry, b[j]));
       }
       if (poly != nullptr) {
         const polynomial_forms& q = polys[t];
         if (poly->size() < q.size()) poly->resize(q.size(), 0);
-        for (std::size_t k = 0; k < q.size(); ++k)
-          (*poly)[k] = p.subtract((*poly)[k], p.multiply(f, q[k]));
+        for (std::size_t k = 0; k < poly->size(); ++k) {
+          const std::uint64_t qk = k < q.size() ? q[k] : 0;
+          (*poly)[k] = p.subtract(p.multiply(scale, (*poly)[k]), p.multiply(entry, qk));
+        }
       }
     }
     for (const std::uint64_t x : v) {
@@ -287,11 +290,10 @@ struct echelon_basis {
     return true;
   }
   // Adds a reduced nonzero v.
-  void add(std::vector<std::uint64_t> v, polynomial_forms poly, const word_modulus& p) {
+  void add(std::vector<std::uint64_t> v, polynomial_forms poly) {
     std::size_t c = 0;
     while (v[c] == 0) ++c;
     pivots.push_back(c);
-    pivot_inverses.push_back(p.inverse(v[c]));
     vectors.push_back(std::move(v));
     polys.push_back(std::move(poly));
   }
@@ -319,11 +321,11 @@ inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long
       polynomial_forms poly(k + 1, 0);
       poly[k] = p.one();
       if (krylov.reduce(w, &poly, p)) {
-        trim(poly);
-        minimal = lcm_of(minimal, poly, p);
+        make_monic(poly, p);
+        minimal = minimal.size() == 1 ? poly : lcm_of(minimal, poly, p);
         break;
       }
-      krylov.add(std::move(w), std::move(poly), p);
+      krylov.add(std::move(w), std::move(poly));
       std::vector<std::uint64_t> next(size, 0);
       for (std::size_t r = 0; r < size; ++r) {
         std::uint64_t sum = 0;
@@ -336,7 +338,7 @@ inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long
       current = std::move(next);
     }
     for (std::vector<std::uint64_t>& v : krylov.vectors) {
-      if (!span.reduce(v, nullptr, p)) span.add(std::move(v), {}, p);
+      if (!span.reduce(v, nullptr, p)) span.add(std::move(v), {});
     }
     if (static_cast<long long>(minimal.size()) == n + 1) break;  // the characteristic one
   }
