@@ -30,6 +30,7 @@
 #include "outcome.hpp"
 #include "product.hpp"
 #include "rank_modular.hpp"
+#include "rref_modular.hpp"
 #include "solve_modular.hpp"
 
 namespace exact_linalg::detail {
@@ -282,6 +283,40 @@ inline std::vector<double> row_scale_bits(const matrix& a, double& all) {
   return bits;
 }
 
+// Up to this size a singular adjugate of rank one is quicker from the two
+// kernels than from the primes.
+constexpr long long rank_one_adjugate_limit = 16;
+
+// The adjugate of an n x n matrix of rank n - 1 (n >= 2) into out: c x y^T
+// with x and y the kernel bases of a and of its transpose that nullspace
+// gives (1 at their free entries f and g), and c = adj[f][g], the cofactor
+// of entry (g, f). False where a basis or a product has no 64-bit pair.
+inline bool adjugate_of_rank_one(const matrix& a, matrix& out) {
+  const long long n = a.get_num_rows();
+  const matrix_result x = nullspace_any(a);
+  const matrix t = filled(n, n, [&](long long i, long long j) { return a.get_entry(j, i); });
+  if (x.status != outcome::exact || x.value.get_num_cols() != 1 || !has_shape(t, n, n)) {
+    return false;
+  }
+  const matrix_result y = nullspace_any(t);
+  if (y.status != outcome::exact || y.value.get_num_cols() != 1) return false;
+  long long f = 0;
+  long long g = 0;
+  while (!(x.value.get_entry(f, 0) == 1)) ++f;  // the free entries are 1
+  while (!(y.value.get_entry(g, 0) == 1)) ++g;
+  const matrix minor = filled(n - 1, n - 1, [&](long long i, long long j) {
+    return a.get_entry(i < g ? i : i + 1, j < f ? j : j + 1);
+  });
+  if (!has_shape(minor, n - 1, n - 1)) return false;
+  const cnumber m = determinant_any(minor);
+  const cnumber c = (f + g) % 2 == 0 ? m : -m;
+  if (!c.has_value()) return false;
+  out = filled(n, n, [&](long long i, long long j) {
+    return c * x.value.get_entry(i, 0) * y.value.get_entry(j, 0);
+  });
+  return has_shape(out, n, n) && all_finite(out);
+}
+
 // The adjugate of a square matrix of finite entries. Where the determinant
 // d is nonzero and has a 64-bit pair it is d a^(-1) where that fits; else
 // a x = d I proves x = d a^(-1) = adj(a) for a candidate x, and a
@@ -332,10 +367,17 @@ inline matrix_result adjugate_by_images(const matrix& a) {
         return matrix_result{outcome::exact, std::move(adj)};
     }
   }
-  if (d == 0 && rank_any(a) < n - 1) {
-    matrix zero(n, n);
-    if (!has_shape(zero, n, n)) return matrix_result{outcome::too_large, matrix(0, 0)};
-    return matrix_result{outcome::exact, std::move(zero)};
+  if (d == 0) {
+    const long long r = rank_any(a);
+    if (r < n - 1) {
+      matrix zero(n, n);
+      if (!has_shape(zero, n, n)) return matrix_result{outcome::too_large, matrix(0, 0)};
+      return matrix_result{outcome::exact, std::move(zero)};
+    }
+    matrix rank_one(0, 0);
+    if (r == n - 1 && n <= rank_one_adjugate_limit && adjugate_of_rank_one(a, rank_one)) {
+      return matrix_result{outcome::exact, std::move(rank_one)};
+    }
   }
   const auto check = [&](const std::vector<cnumber>& x, std::uint64_t p1, std::uint64_t p2) {
     if (!nonsingular) return 0;
