@@ -166,9 +166,9 @@ inline bool charpoly_whole(const matrix& a, std::vector<cnumber>& out) {
 // Up to this size Berkowitz's recurrence in 64 bits is the faster way to
 // the characteristic polynomial of a whole matrix (measured, entries in
 // [-9, 9], g++ -O2: 0.9 against 6.2 us at 4 x 4, 3.3 against 15.7 us at
-// 8 x 8, 14 against 42 us at 14 x 14; at 16 x 16 such a polynomial mostly
-// leaves 64 bits, and finding so costs 14 us before the primes' 50).
-constexpr long long whole_charpoly_limit = 16;
+// 8 x 8, 14 against 42 us at 14 x 14; at 16 x 16 the powers on the way
+// mostly leave 64 bits, and finding so costs 14 us before the primes' 50).
+constexpr long long whole_charpoly_limit = 14;
 
 // log2 of D (every denominator of a cleared), and for each row of D a
 // log2 of its norm, at least 0, falling.
