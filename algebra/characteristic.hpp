@@ -379,8 +379,52 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
     parts_of_images(field, first, &second, out_image.re, out_image.im);
     return true;
   };
-  image_poly best, agreeing;
+  // The bound on L D^d m(a) = sum_k (L m_k) D^(d-k) (D a)^k, L clearing
+  // m's denominators: its entries are below (d + 1) max_k |L m_k|
+  // D^(d-k) |D a|_F^k.
+  const cleared_matrix_bits cleared = cleared_bits_of(a);
+  double frobenius = 0;
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < n; ++j) {
+      const double v = magnitude_of(a.get_entry(i, j));
+      frobenius += v * v;
+    }
+  }
+  const double a_bits = frobenius > 1 ? 0.5 * std::log2(frobenius) + 1e-9 : 0;
+  const auto bits_for = [&](const std::vector<cnumber>& m_of) {
+    const auto degree = static_cast<double>(m_of.size() - 1);
+    lcm_bits scale;
+    double largest = 1;
+    for (const cnumber& z : m_of) {
+      scale.add(fraction_parts::den(z.get_r()));
+      scale.add(fraction_parts::den(z.get_i()));
+      largest = std::max(largest, magnitude_of(z));
+    }
+    return std::log2(degree + 1) + scale.bits() + log2_above(largest) +
+           degree * (cleared.d_bits + a_bits) + 2;
+  };
   prime_walk primes(gaussian);
+  // A small answer from one prime: terms below sqrt(p / 2) rebuild from it
+  // alone, and where the bound is below 2^63 < p that prime proves m(a) = 0.
+  {
+    image_poly one;
+    if (image_at(primes.next(), one)) {
+      const auto bound = static_cast<uint128>(std::sqrt(static_cast<double>(one.prime / 2))) - 1;
+      bool small = true;
+      out.resize(one.re.size());
+      for (std::size_t k = 0; k < one.re.size() && small; ++k) {
+        const bounded_fraction re = reconstruct_fraction(one.re[k], one.prime, bound);
+        const bounded_fraction im = reconstruct_fraction(one.im[k], one.prime, bound);
+        small = re.found && im.found;
+        if (small) {
+          out[k] = cnumber(fraction_parts::make(re.negative, re.num, re.den),
+                           fraction_parts::make(im.negative, im.num, im.den));
+        }
+      }
+      if (small && bits_for(out) < 63) return true;
+    }
+  }
+  image_poly best, agreeing;
   if (!two_agreeing_primes(
           primes, 16, image_at,
           [](const image_poly& x, const image_poly& y) { return x.re.size() > y.re.size(); },
@@ -391,28 +435,7 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
   const std::size_t count = best.re.size();
   part_rebuilder rebuilder(best.prime, agreeing.prime);
   if (!rebuild_entries(rebuilder, best, agreeing, count, same_index, out)) return false;
-  // The bound on L D^d m(a) = sum_k (L m_k) D^(d-k) (D a)^k, L clearing
-  // m's denominators: its entries are below (d + 1) max_k |L m_k|
-  // D^(d-k) |D a|_F^k.
-  const auto degree = static_cast<double>(count - 1);
-  const cleared_matrix_bits cleared = cleared_bits_of(a);
-  double frobenius = 0;
-  for (long long i = 0; i < n; ++i) {
-    for (long long j = 0; j < n; ++j) {
-      const double v = magnitude_of(a.get_entry(i, j));
-      frobenius += v * v;
-    }
-  }
-  const double a_bits = frobenius > 1 ? 0.5 * std::log2(frobenius) + 1e-9 : 0;
-  lcm_bits scale;
-  double largest = 1;
-  for (const cnumber& z : out) {
-    scale.add(fraction_parts::den(z.get_r()));
-    scale.add(fraction_parts::den(z.get_i()));
-    largest = std::max(largest, magnitude_of(z));
-  }
-  const double bits = std::log2(degree + 1) + scale.bits() + log2_above(largest) +
-                      degree * (cleared.d_bits + a_bits) + 2;
+  const double bits = bits_for(out);
   const double primes_needed = bits / 63 + 1;
   if (!(primes_needed <= static_cast<double>(image_prime_budget))) return false;
   const auto matches = [&](const image_poly& x) {
