@@ -17,6 +17,8 @@
 #ifndef EXACT_LINALG_ALGEBRA_ALGEBRA_HPP
 #define EXACT_LINALG_ALGEBRA_ALGEBRA_HPP
 
+#include <algorithm>
+
 #include "../fractions/fractions.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
@@ -384,9 +386,9 @@ inline matrix_result power(const matrix& a, long long k) {
     matrix result(0, 0);
     if (detail::has_shape(base, n, n)) {
       const int whole = detail::power_whole(base, e, result);
-      const bool early = detail::power_by_images_affordable(a, e);
-      if (whole > 0 ||
-          (whole == 0 && detail::power_by_squaring(std::move(base), e, early, result))) {
+      if (whole > 0 || (whole == 0 && detail::power_by_squaring(
+                                          std::move(base), e,
+                                          detail::power_by_images_affordable(a, e), result))) {
         return matrix_result{outcome::exact, std::move(result)};
       }
     }
@@ -410,9 +412,7 @@ inline vector charpoly(const matrix& a) {
     if (n > 0 && !(n <= detail::whole_charpoly_limit && detail::charpoly_whole(a, c))) {
       c = detail::charpoly_by_images(a);
     }
-    vector out(static_cast<long long>(c.size()));
-    for (long long k = 0; k < out.get_dimention(); ++k) out[k] = c[static_cast<std::size_t>(k)];
-    return out;
+    return detail::as_vector(c);
   } catch (...) {
     return vector(0);  // no memory for the work
   }
@@ -433,9 +433,7 @@ inline vector minpoly(const matrix& a) {
       const fraction none(1, 0);
       c.assign(c.empty() ? 1 : c.size(), cnumber(none, none));
     }
-    vector out(static_cast<long long>(c.size()));
-    for (long long k = 0; k < out.get_dimention(); ++k) out[k] = c[static_cast<std::size_t>(k)];
-    return out;
+    return detail::as_vector(c);
   } catch (...) {
     return vector(0);  // no memory for the work
   }
@@ -463,13 +461,10 @@ inline eigenvalues_result eigenvalues(const matrix& a) {
       return eigenvalues_result{outcome::too_large, {}, vector(0)};
     }
     const std::vector<cnumber> rest = detail::eigen_remainder(a, out.values);
-    out.remainder = vector(static_cast<long long>(rest.size()));
-    for (long long k = 0; k < out.remainder.get_dimention(); ++k) {
-      const cnumber& z = rest[static_cast<std::size_t>(k)];
-      out.remainder[k] = z;
-      if (!z.has_value()) out.status = outcome::too_large;
-    }
-    if (rest.empty()) out.status = outcome::too_large;
+    out.remainder = detail::as_vector(rest);
+    const bool whole = !rest.empty() && std::all_of(rest.begin(), rest.end(),
+                                                    [](const cnumber& z) { return z.has_value(); });
+    if (!whole) out.status = outcome::too_large;
     return out;
   } catch (...) {
     return eigenvalues_result{outcome::too_large, {}, vector(0)};  // no memory for the work

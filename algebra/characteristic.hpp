@@ -31,6 +31,15 @@
 
 namespace exact_linalg::detail {
 
+// The entries as a vector (empty where the heap refuses its block).
+inline vector as_vector(const std::vector<cnumber>& entries) {
+  vector out(static_cast<long long>(entries.size()));
+  for (long long k = 0; k < out.get_dimention(); ++k) {
+    out[k] = entries[static_cast<std::size_t>(k)];
+  }
+  return out;
+}
+
 // The coefficients (forms, x^0 first, n + 1 of them) of det(x I - m) for
 // the n x n forms in m, consumed.
 inline std::vector<std::uint64_t> charpoly_modulo(std::vector<std::uint64_t>& m, long long n,
@@ -232,18 +241,12 @@ inline std::vector<cnumber> charpoly_by_images(const matrix& a) {
   // A part u / v of the coefficient of x^k is the answer's where
   // c_k(D a) v - D^(n-k) u, a whole number, is 0.
   const auto bound = [&](const std::vector<cnumber>& x) {
-    double bits = 0;
-    for (long long k = 0; k <= n; ++k) {
-      const cnumber& z = x[static_cast<std::size_t>(k)];
-      for (const fraction& part : {z.get_r(), z.get_i()}) {
-        if (!part.has_value()) continue;
-        const cleared_bits c = cleared_bits_of(cnumber(part, fraction()));
-        const double scale = static_cast<double>(n - k) * cleared.d_bits;
-        bits = std::max(
-            bits, std::max(coefficient_bits[static_cast<std::size_t>(k)] + c.den, scale + c.num));
-      }
-    }
-    return bits + 2;
+    return part_bound_bits(
+               x, [&](std::size_t k) { return coefficient_bits[k]; },
+               [&](std::size_t k) {
+                 return static_cast<double>(n - static_cast<long long>(k)) * cleared.d_bits;
+               }) +
+           1;
   };
   const auto no_check = [](const std::vector<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
   std::vector<cnumber> coefficients;

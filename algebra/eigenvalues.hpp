@@ -244,18 +244,15 @@ inline std::vector<cnumber> eigen_remainder(const matrix& a,
   for (const double b : coefficient_bits) norm_bits = std::max(norm_bits, b);
   norm_bits += 0.5 * std::log2(static_cast<double>(n) + 1);
   const auto bound = [&](const std::vector<cnumber>& x) {
-    double bits = 0;
-    for (long long k = 0; k <= degree; ++k) {
-      const cnumber& z = x[static_cast<std::size_t>(k)];
-      for (const fraction& part : {z.get_r(), z.get_i()}) {
-        if (!part.has_value()) continue;
-        const cleared_bits c = cleared_bits_of(cnumber(part, fraction()));
-        const double factor = binomial_bits(degree, k) + norm_bits;
-        bits = std::max(bits, std::max(factor + c.den,
-                                       static_cast<double>(degree - k) * cleared.d_bits + c.num));
-      }
-    }
-    return bits + 2;
+    return part_bound_bits(
+               x,
+               [&](std::size_t k) {
+                 return binomial_bits(degree, static_cast<long long>(k)) + norm_bits;
+               },
+               [&](std::size_t k) {
+                 return static_cast<double>(degree - static_cast<long long>(k)) * cleared.d_bits;
+               }) +
+           1;
   };
   const auto no_check = [](const std::vector<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
   std::vector<cnumber> remainder;

@@ -151,17 +151,22 @@ inline void adjugate_modulo(std::vector<std::uint64_t>& m, long long n, const wo
   }
 }
 
-// log2 of the terms of z cleared to a whole (Gaussian) number over one
-// denominator, from above: the denominator's and the numerator's.
-struct cleared_bits {
-  double den;
-  double num;
-};
-inline cleared_bits cleared_bits_of(const cnumber& z) {
-  lcm_bits den;
-  den.add(fraction_parts::den(z.get_r()));
-  den.add(fraction_parts::den(z.get_i()));
-  return {den.bits(), den.bits() + log2_above(magnitude_of(z))};
+// A candidate's part u / v of entry k (lowest terms) is the answer's where
+// the whole number left_k v - right_k u is 0, for whole numbers left_k,
+// right_k below 2^left(k) and 2^right(k): log2 of the largest of those
+// bounds over the parts that have a value, from above.
+template <class Left, class Right>
+double part_bound_bits(const std::vector<cnumber>& x, const Left& left, const Right& right) {
+  double bits = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    for (const fraction& q : {x[k].get_r(), x[k].get_i()}) {
+      if (!q.has_value()) continue;
+      const double den = std::log2(static_cast<double>(fraction_parts::den(q)));
+      const double num = den + log2_above(std::fabs(q.to_double()));
+      bits = std::max(bits, std::max(left(k) + den, right(k) + num) + 1);
+    }
+  }
+  return bits;
 }
 
 // At most this many primes go into proving one answer; past them the work
@@ -346,14 +351,10 @@ inline matrix_result adjugate_by_images(const matrix& a) {
     const std::vector<double> scales = row_scale_bits(a, all);
     double scale_sum = 0;
     for (const double s : scales) scale_sum += s;
-    double den = 0;
-    double num = 0;
-    for (const cnumber& z : x) {
-      const cleared_bits b = cleared_bits_of(z);
-      den = std::max(den, b.den);
-      num = std::max(num, b.num);
-    }
-    return std::max(minor + den, scale_sum + num) + 2;
+    return part_bound_bits(
+               x, [minor](std::size_t) { return minor; },
+               [scale_sum](std::size_t) { return scale_sum; }) +
+           1;
   };
   const cnumber d = determinant_any(a);
   const bool nonsingular = d.has_value() && !(d == 0);
@@ -522,14 +523,11 @@ inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool
     const auto times = static_cast<double>(e);
     const double grown = power_bits(a, e);
     if (!inverted) {
-      double den = 0;
-      double num = 0;
-      for (const cnumber& z : x) {
-        const cleared_bits b = cleared_bits_of(z);
-        den = std::max(den, b.den);
-        num = std::max(num, b.num);
-      }
-      return std::max(grown + den, times * d_bits + num) + 2;
+      const double scale = times * d_bits;
+      return part_bound_bits(
+                 x, [grown](std::size_t) { return grown; },
+                 [scale](std::size_t) { return scale; }) +
+             1;
     }
     double row_bits = 0;
     for (long long i = 0; i < n; ++i) {
