@@ -408,11 +408,7 @@ inline vector charpoly(const matrix& a) {
   const long long n = a.get_num_rows();
   if (n != a.get_num_cols() || !detail::all_finite(a)) return vector(0);
   try {
-    std::vector<cnumber> c{cnumber(1, 0)};
-    if (n > 0 && !(n <= detail::whole_charpoly_limit && detail::charpoly_whole(a, c))) {
-      c = detail::charpoly_by_images(a);
-    }
-    return detail::as_vector(c);
+    return detail::as_vector(detail::charpoly_of(a));
   } catch (...) {
     return vector(0);  // no memory for the work
   }

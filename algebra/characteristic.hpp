@@ -257,6 +257,15 @@ inline std::vector<cnumber> charpoly_by_images(const matrix& a) {
   return coefficients;
 }
 
+// The characteristic polynomial of a square matrix of finite entries, as
+// charpoly_by_images gives it, by the recurrence in 64 bits where it fits.
+inline std::vector<cnumber> charpoly_of(const matrix& a) {
+  const long long n = a.get_num_rows();
+  std::vector<cnumber> c{cnumber(1, 0)};
+  if (n > 0 && !(n <= whole_charpoly_limit && charpoly_whole(a, c))) c = charpoly_by_images(a);
+  return c;
+}
+
 // An echelon basis of a subspace of F_p^n, each vector with its pivot
 // entry; with polys, each vector's expression as a polynomial in m applied
 // to one start vector. Eliminating without division (v <- b_c v - v_c b)
@@ -302,75 +311,137 @@ struct echelon_basis {
   }
 };
 
+// Whether v, m v, ..., m^(n-1) v are independent for a fixed v with
+// scattered entries (then the minimal polynomial of the n x n forms in m
+// has degree n); false tells nothing. n^3 steps, and fewer where v's
+// sequence falls dependent early.
+inline bool cyclic_modulo(const std::vector<std::uint64_t>& m, long long n, const word_modulus& p) {
+  const auto size = static_cast<std::size_t>(n);
+  std::vector<std::uint64_t> current(size);
+  std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+  for (std::uint64_t& x : current) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    x = p.enter(state >> 33);
+  }
+  echelon_basis krylov;
+  std::vector<std::uint64_t> next(size);
+  for (std::size_t k = 0; k < size; ++k) {
+    std::vector<std::uint64_t> w = current;
+    if (krylov.reduce(w, nullptr, p)) return false;
+    krylov.add(std::move(w), {});
+    if (k + 1 == size) break;
+    for (std::size_t r = 0; r < size; ++r) {
+      std::uint64_t sum = 0;
+      const std::uint64_t* row = m.data() + r * size;
+      for (std::size_t c = 0; c < size; ++c) sum = p.add(sum, p.multiply(row[c], current[c]));
+      next[r] = sum;
+    }
+    current.swap(next);
+  }
+  return true;
+}
+
 // The minimal polynomial (monic forms, x^0 first) of the n x n forms in m:
-// the least common multiple of the minimal polynomials of the unit vectors
-// e_j, each found from its Krylov sequence e_j, m e_j, m^2 e_j, ... (the
-// first power that depends on the ones before gives it); a unit vector in
-// the span of the sequences before it adds nothing.
+// the least common multiple of the minimal polynomials of the unit
+// vectors. With f that of the ones so far, lcm(f, min(e_j)) is f times the
+// minimal polynomial of f(m) e_j, found from its Krylov sequence g, m g,
+// m^2 g, ... (the first power that depends on the ones before gives it):
+// no polynomial gcd. Every vector met on the way is sent to 0 by the new
+// f, and so is their span; a unit vector in it adds nothing.
 inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long long n,
                                        const word_modulus& p) {
   const auto size = static_cast<std::size_t>(n);
-  echelon_basis span;
-  polynomial_forms minimal{p.one()};
-  for (std::size_t j = 0; j < size && span.vectors.size() < size; ++j) {
+  const auto times = [&m, size, &p](const std::vector<std::uint64_t>& v,
+                                    std::vector<std::uint64_t>& out) {
+    out.assign(size, 0);
+    for (std::size_t r = 0; r < size; ++r) {
+      std::uint64_t sum = 0;
+      const std::uint64_t* row = m.data() + r * size;
+      for (std::size_t c = 0; c < size; ++c) {
+        if (v[c] != 0) sum = p.add(sum, p.multiply(row[c], v[c]));
+      }
+      out[r] = sum;
+    }
+  };
+  echelon_basis annihilated;  // a basis of vectors f(m) sends to 0
+  const auto keep = [&annihilated, &p](std::vector<std::uint64_t>& v) {
+    if (!annihilated.reduce(v, nullptr, p)) annihilated.add(std::move(v), {});
+  };
+  polynomial_forms f{p.one()};
+  std::vector<std::vector<std::uint64_t>> powers;  // e_j, m e_j, ..., m^deg(f) e_j
+  std::vector<std::uint64_t> g;
+  for (std::size_t j = 0; j < size && annihilated.vectors.size() < size && f.size() <= size; ++j) {
     std::vector<std::uint64_t> unit(size, 0);
     unit[j] = p.one();
-    std::vector<std::uint64_t> probe = unit;
-    if (span.reduce(probe, nullptr, p)) continue;
-    echelon_basis krylov;
-    std::vector<std::uint64_t> current = unit;
+    if (annihilated.reduce(unit, nullptr, p)) continue;
+    powers.assign(1, std::vector<std::uint64_t>(size, 0));
+    powers[0][j] = p.one();
+    g.assign(size, 0);
     for (std::size_t k = 0;; ++k) {
-      std::vector<std::uint64_t> w = current;
-      polynomial_forms poly(k + 1, 0);
-      poly[k] = p.one();
-      if (krylov.reduce(w, &poly, p)) {
-        make_monic(poly, p);
-        minimal = minimal.size() == 1 ? poly : lcm_of(minimal, poly, p);
-        break;
-      }
-      krylov.add(std::move(w), std::move(poly));
-      std::vector<std::uint64_t> next(size, 0);
-      for (std::size_t r = 0; r < size; ++r) {
-        std::uint64_t sum = 0;
-        const std::uint64_t* row = m.data() + r * size;
-        for (std::size_t c = 0; c < size; ++c) {
-          if (current[c] != 0) sum = p.add(sum, p.multiply(row[c], current[c]));
+      for (std::size_t r = 0; r < size; ++r) g[r] = p.add(g[r], p.multiply(f[k], powers[k][r]));
+      if (k + 1 == f.size()) break;
+      powers.emplace_back();
+      times(powers[k], powers[k + 1]);
+    }
+    if (std::any_of(g.begin(), g.end(), [](std::uint64_t x) { return x != 0; })) {
+      echelon_basis krylov;
+      std::vector<std::uint64_t> current = g;
+      std::vector<std::uint64_t> next;
+      for (std::size_t k = 0;; ++k) {
+        std::vector<std::uint64_t> w = current;
+        polynomial_forms poly(k + 1, 0);
+        poly[k] = p.one();
+        if (krylov.reduce(w, &poly, p)) {
+          make_monic(poly, p);
+          f = multiply(f, poly, p);
+          break;
         }
-        next[r] = sum;
+        krylov.add(std::move(w), std::move(poly));
+        times(current, next);
+        current.swap(next);
       }
-      current = std::move(next);
+      for (std::vector<std::uint64_t>& v : krylov.vectors) keep(v);
     }
-    for (std::vector<std::uint64_t>& v : krylov.vectors) {
-      if (!span.reduce(v, nullptr, p)) span.add(std::move(v), {});
-    }
-    if (static_cast<long long>(minimal.size()) == n + 1) break;  // the characteristic one
+    for (std::vector<std::uint64_t>& v : powers) keep(v);
   }
-  return minimal;
+  return f;
 }
 
 // The minimal polynomial of a square matrix of finite entries (n >= 1),
 // x^0 first, into out; false where it is undecided here (a coefficient
 // with no 64-bit pair, or the proof past the budget). Modulo a prime the
 // image's minimal polynomial divides the image of a's, so its degree is at
-// most the true one; the primes of the largest degree seen give a
-// candidate m. Every prime whose image's minimal polynomial is m's image
-// has m(a) = 0 there; once their product passes the bound on m(a) with its
-// denominators cleared, m(a) = 0. Then a's minimal polynomial divides m,
-// and has no smaller degree: they are one. Throws only bad_alloc.
+// most the true one: a prime that gives degree n proves it is the
+// characteristic polynomial, which its own bound proves. Otherwise the
+// primes of the largest degree seen give a candidate m. Every prime whose
+// image's minimal polynomial is m's image has m(a) = 0 there; once their
+// product passes the bound on m(a) with its denominators cleared,
+// m(a) = 0. Then a's minimal polynomial divides m, and has no smaller
+// degree: they are one. Throws only bad_alloc.
 inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
   const long long n = a.get_num_rows();
   const bool gaussian = kinds_of(a).gaussian;
   // One prime's minimal polynomial, as residues of the parts; false where
-  // the prime is unusable or the two images differ in degree.
+  // the prime is unusable, the two images differ in degree, or a prime
+  // has given degree n (full).
   struct image_poly {
     std::uint64_t prime = 0;
     std::vector<std::uint64_t> re, im;
   };
   std::vector<std::uint64_t> m;
+  bool full = false;
+  bool tried_cyclic = false;
   const auto image_at = [&](const residue_field& field, image_poly& out_image) {
     const word_modulus& p = field.mod;
-    if (!residues_of(a, field, false, m)) return false;
+    if (full || !residues_of(a, field, false, m)) return false;
+    if (!tried_cyclic) {  // the common case, at less than a minimal polynomial's cost
+      tried_cyclic = true;
+      full = cyclic_modulo(m, n, p);
+      if (full) return false;
+    }
     const polynomial_forms first = minpoly_modulo(m, n, p);
+    full = first.size() == static_cast<std::size_t>(n + 1);
+    if (full) return false;
     out_image.prime = p.modulus();
     if (!gaussian) {
       parts_of_images(field, first, nullptr, out_image.re, out_image.im);
@@ -378,9 +449,20 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
     }
     if (!residues_of(a, {p, p.subtract(0, field.root_of_minus_one)}, false, m)) return false;
     const polynomial_forms second = minpoly_modulo(m, n, p);
-    if (second.size() != first.size()) return false;
+    full = second.size() == static_cast<std::size_t>(n + 1);
+    if (full || second.size() != first.size()) return false;
     parts_of_images(field, first, &second, out_image.re, out_image.im);
     return true;
+  };
+  const auto characteristic = [&] {
+    out = charpoly_of(a);
+    if (out.empty()) {
+      out.resize(static_cast<std::size_t>(n + 1));
+      return false;
+    }
+    return std::all_of(out.begin(), out.end(), [](const cnumber& z) {
+      return z.get_r().has_value() && z.get_i().has_value();
+    });
   };
   // The bound on L D^d m(a) = sum_k (L m_k) D^(d-k) (D a)^k, L clearing
   // m's denominators: its entries are below (d + 1) max_k |L m_k|
@@ -409,31 +491,34 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
   prime_walk primes(gaussian);
   // A small answer from one prime: terms below sqrt(p / 2) rebuild from it
   // alone, and where the bound is below 2^63 < p that prime proves m(a) = 0.
-  {
-    image_poly one;
-    if (image_at(primes.next(), one)) {
-      const auto bound = static_cast<uint128>(std::sqrt(static_cast<double>(one.prime / 2))) - 1;
-      bool small = true;
-      out.resize(one.re.size());
-      for (std::size_t k = 0; k < one.re.size() && small; ++k) {
-        const bounded_fraction re = reconstruct_fraction(one.re[k], one.prime, bound);
-        const bounded_fraction im = reconstruct_fraction(one.im[k], one.prime, bound);
-        small = re.found && im.found;
-        if (small) {
-          out[k] = cnumber(fraction_parts::make(re.negative, re.num, re.den),
-                           fraction_parts::make(im.negative, im.num, im.den));
-        }
-      }
-      if (small && bits_for(out) < 63) return true;
-    }
-  }
   image_poly best, agreeing;
+  bool seeded = false;
+  for (int tried = 0; tried < 16 && !seeded && !full; ++tried) {
+    seeded = image_at(primes.next(), best);
+  }
+  if (full) return characteristic();
+  if (!seeded) return false;
+  {
+    const auto bound = static_cast<uint128>(std::sqrt(static_cast<double>(best.prime / 2))) - 1;
+    bool small = true;
+    out.resize(best.re.size());
+    for (std::size_t k = 0; k < best.re.size() && small; ++k) {
+      const bounded_fraction re = reconstruct_fraction(best.re[k], best.prime, bound);
+      const bounded_fraction im = reconstruct_fraction(best.im[k], best.prime, bound);
+      small = re.found && im.found;
+      if (small) {
+        out[k] = cnumber(fraction_parts::make(re.negative, re.num, re.den),
+                         fraction_parts::make(im.negative, im.num, im.den));
+      }
+    }
+    if (small && bits_for(out) < 63) return true;
+  }
   if (!two_agreeing_primes(
           primes, 16, image_at,
           [](const image_poly& x, const image_poly& y) { return x.re.size() > y.re.size(); },
           [](const image_poly& x, const image_poly& y) { return x.re.size() == y.re.size(); }, best,
-          agreeing)) {
-    return false;
+          agreeing, true)) {
+    return full ? characteristic() : false;
   }
   const std::size_t count = best.re.size();
   part_rebuilder rebuilder(best.prime, agreeing.prime);
@@ -459,7 +544,10 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
   };
   for (long long proven = 2; static_cast<double>(proven) < primes_needed;) {
     image_poly next;
-    if (!image_at(primes.next(), next)) continue;
+    if (!image_at(primes.next(), next)) {
+      if (full) return characteristic();
+      continue;
+    }
     if (next.re.size() < count) continue;  // an unlucky prime: a smaller degree
     if (!matches(next)) return false;      // a larger degree, or no 64-bit pair
     ++proven;

@@ -386,11 +386,12 @@ class part_rebuilder {
 // each prime's (false where the prime is unusable), until two agree: the
 // one closer to the truth (better(x, y): x is) into best, and one that is
 // the same (same(x, y)) into agreeing. False where `tries` primes give none.
+// With seeded, best holds one prime's residues already.
 template <class Residues, class AtPrime, class Better, class Same>
 bool two_agreeing_primes(prime_walk& primes, int tries, const AtPrime& at_prime,
-                         const Better& better, const Same& same, Residues& best,
-                         Residues& agreeing) {
-  bool have_best = false;
+                         const Better& better, const Same& same, Residues& best, Residues& agreeing,
+                         bool seeded = false) {
+  bool have_best = seeded;
   for (int tried = 0; tried < tries; ++tried) {
     Residues next;
     if (!at_prime(primes.next(), next)) continue;

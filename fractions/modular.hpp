@@ -60,8 +60,27 @@ class word_modulus {
     }
     return result;
   }
-  // The form of 1/x for the form of x != 0, m prime (Fermat: x^(m-2)).
-  constexpr std::uint64_t inverse(std::uint64_t form) const { return power(form, mod - 2); }
+  // The form of 1/x for the form of x != 0, m prime: Euclid's algorithm on
+  // m and x's residue, the cofactor of x kept unsigned (its sign
+  // alternates with the steps, and it stays below m).
+  constexpr std::uint64_t inverse(std::uint64_t form) const {
+    std::uint64_t a = mod;
+    std::uint64_t b = leave(form);
+    std::uint64_t before = 0;
+    std::uint64_t cofactor = 1;
+    bool negative = false;
+    while (b != 0) {
+      const std::uint64_t q = a / b;
+      const std::uint64_t r = a - q * b;
+      const std::uint64_t next = before + q * cofactor;
+      a = b;
+      b = r;
+      before = cofactor;
+      cofactor = next;
+      negative = !negative;
+    }
+    return enter(negative ? before : mod - before);
+  }
 
  private:
   // 1/m mod 2^64 by Newton's iteration: m is its own inverse to 3 bits,

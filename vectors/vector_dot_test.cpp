@@ -373,6 +373,32 @@ TEST(Modular, PrimesAgreeWithGmp) {
   }
 }
 
+// Inverses by Euclid's algorithm, for word primes small and large, at the
+// residues whose steps are fewest (1, 2, m - 1) and most (Fibonacci-like).
+TEST(Modular, InversesAgreeWithGmp) {
+  using exact_linalg::detail::word_modulus;
+  const std::uint64_t primes[] = {3,
+                                  5,
+                                  65537,
+                                  (std::uint64_t{1} << 61) - 1,
+                                  (std::uint64_t{1} << 63) - 25,
+                                  ~std::uint64_t{0} - 58};
+  std::mt19937_64 rng(5);
+  for (const std::uint64_t m : primes) {
+    const word_modulus p(m);
+    std::vector<std::uint64_t> xs = {1, 2, m - 1, m - 2, m / 2, 12200160415121876738ULL % m};
+    for (int k = 0; k < 200; ++k) xs.push_back(rng() % (m - 1) + 1);
+    for (const std::uint64_t x : xs) {
+      if (x == 0) continue;
+      SCOPED_TRACE(std::to_string(x) + " mod " + std::to_string(m));
+      mpz_class expected;
+      mpz_invert(expected.get_mpz_t(), mpz_class(std::to_string(x)).get_mpz_t(),
+                 mpz_class(std::to_string(m)).get_mpz_t());
+      EXPECT_EQ(std::to_string(p.leave(p.inverse(p.enter(x)))), expected.get_str());
+    }
+  }
+}
+
 // Fractions with |n|, d <= 2^63 come back from their residue modulo the
 // product of two primes above 2^63.5, at the bounds and at random.
 TEST(Modular, ReconstructsEveryFractionWithinTheBounds) {
