@@ -464,6 +464,16 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
       return z.get_r().has_value() && z.get_i().has_value();
     });
   };
+  prime_walk primes(gaussian);
+  // A small answer from one prime: terms below sqrt(p / 2) rebuild from it
+  // alone, and where the bound is below 2^63 < p that prime proves m(a) = 0.
+  image_poly best, agreeing;
+  bool seeded = false;
+  for (int tried = 0; tried < 16 && !seeded && !full; ++tried) {
+    seeded = image_at(primes.next(), best);
+  }
+  if (full) return characteristic();
+  if (!seeded) return false;
   // The bound on L D^d m(a) = sum_k (L m_k) D^(d-k) (D a)^k, L clearing
   // m's denominators: its entries are below (d + 1) max_k |L m_k|
   // D^(d-k) |D a|_F^k.
@@ -488,16 +498,6 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
     return std::log2(degree + 1) + scale.bits() + log2_above(largest) +
            degree * (cleared.d_bits + a_bits) + 2;
   };
-  prime_walk primes(gaussian);
-  // A small answer from one prime: terms below sqrt(p / 2) rebuild from it
-  // alone, and where the bound is below 2^63 < p that prime proves m(a) = 0.
-  image_poly best, agreeing;
-  bool seeded = false;
-  for (int tried = 0; tried < 16 && !seeded && !full; ++tried) {
-    seeded = image_at(primes.next(), best);
-  }
-  if (full) return characteristic();
-  if (!seeded) return false;
   {
     const auto bound = static_cast<uint128>(std::sqrt(static_cast<double>(best.prime / 2))) - 1;
     bool small = true;
@@ -524,7 +524,7 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
   part_rebuilder rebuilder(best.prime, agreeing.prime);
   if (!rebuild_entries(rebuilder, best, agreeing, count, same_index, out)) return false;
   const double bits = bits_for(out);
-  const double primes_needed = bits / 63 + 1;
+  const double primes_needed = bits / 63;  // each prime above 2^63
   if (!(primes_needed <= static_cast<double>(image_prime_budget))) return false;
   const auto matches = [&](const image_poly& x) {
     if (x.re.size() != count) return false;

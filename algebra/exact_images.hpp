@@ -227,8 +227,9 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
     const int checked = check(answer, used[0], used[1]);
     if (checked != 0) return checked > 0 ? outcome::exact : outcome::too_large;
   }
-  // Every prime is above 2^63; the two that gave the candidate count too.
-  const double primes_needed = bits_needed(answer) / 63 + 1;
+  // Every prime is above 2^63, so k of them pass 2^(63 k); the two that
+  // gave the candidate count too.
+  const double primes_needed = bits_needed(answer) / 63;
   // (A bound that is not a number proves nothing.)
   if (!(primes_needed <= static_cast<double>(image_prime_budget))) return outcome::too_large;
   // The candidate's parts, 1/0 read as 0 (never compared).
