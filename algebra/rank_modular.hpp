@@ -18,6 +18,7 @@
 #define EXACT_LINALG_ALGEBRA_RANK_MODULAR_HPP
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -35,10 +36,12 @@
 namespace exact_linalg::detail {
 
 // Up to this many rows and columns, fraction-free elimination in 64 and 128
-// bits is the faster way to a rank (measured: 0.46 against 1.9 us at 4 x 4,
-// 11 against 12 us at 16 x 16, 357 against 55 us at 32 x 32, entries in
-// [-9, 9], g++ -O2).
-constexpr long long fraction_free_rank_limit = 16;
+// bits is the faster way to a rank (measured beside FLINT's fmpz_mat_rank,
+// entries in [-9, 9], g++ -O3: 0.86 of its time at 4 x 4 and 0.79 at 8 x 8;
+// one prime's elimination takes 0.79 at 12 x 12 and 0.61 at 16 x 16, where
+// fraction-free took 0.83 and 0.86, and 0.95 on unimodular 16 x 16 with
+// entries to 2^20, where fraction-free went on to 128 bits at 1.5).
+constexpr long long fraction_free_rank_limit = 8;
 
 // For each row of a, an upper bound on log2 of the Euclidean norm of that
 // row times the least common multiple of its denominators; a zero row is
@@ -75,10 +78,14 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
   return bits;
 }
 
-// Whether the kernel basis of a reduced form modulo p rebuilds into
-// fractions (terms below sqrt(p / 2)) that the matrix annihilates exactly.
-// The reduced form is of a, or of its transpose with transposed; it has
-// rows x cols entries, rank r and the given pivot columns.
+// Whether the kernel basis of an echelon form modulo p (pivots 1) rebuilds
+// into fractions (terms below sqrt(p / 2)) that the matrix annihilates
+// exactly. The form is of a, or of its transpose with transposed; it has
+// rows x cols entries, rank r and the given pivot columns. The vector of
+// a free column f is 1 there, 0 at the other free columns and, from the
+// last pivot row up, minus the rest of the row times the entries found:
+// r^2 steps each. Whole rows are checked on 128 bits with the vector's
+// denominators cleared, where that fits; others by exact sums.
 inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector<std::uint64_t>& m,
                              long long cols, long long r, const std::vector<long long>& pivots,
                              const word_modulus& p) {
@@ -91,21 +98,66 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
   const auto entry = [&](long long row, long long col) {
     return transposed ? a.get_entry(col, row) : a.get_entry(row, col);
   };
-  std::vector<long long> support(static_cast<std::size_t>(r + 1));
-  std::vector<cnumber> x(static_cast<std::size_t>(r + 1));
+  const auto size = static_cast<std::size_t>(r + 1);
+  std::vector<long long> support(size);
+  std::vector<std::uint64_t> forms(size);
+  std::vector<cnumber> x(size);
+  std::vector<long long> cleared(size);
   for (long long f = 0; f < cols; ++f) {
     if (is_pivot[static_cast<std::size_t>(f)]) continue;
+    for (long long i = r - 1; i >= 0; --i) {
+      const std::uint64_t* row = m.data() + i * cols;
+      std::uint64_t sum = row[f];
+      for (long long k = i + 1; k < r; ++k) {
+        const std::uint64_t v = row[pivots[static_cast<std::size_t>(k)]];
+        if (v != 0) sum = p.add(sum, p.multiply(v, forms[static_cast<std::size_t>(k)]));
+      }
+      forms[static_cast<std::size_t>(i)] = p.subtract(0, sum);
+    }
+    std::uint64_t scale = 1;  // the denominators' lcm, where it fits
+    bool scale_fits = true;
     for (long long i = 0; i < r; ++i) {
-      const std::uint64_t residue =
-          p.leave(p.subtract(0, m[static_cast<std::size_t>(i * cols + f)]));
-      const bounded_fraction q = reconstruct_fraction(residue, p.modulus(), bound);
+      const bounded_fraction q =
+          reconstruct_fraction(p.leave(forms[static_cast<std::size_t>(i)]), p.modulus(), bound);
       if (!q.found) return false;
       support[static_cast<std::size_t>(i)] = pivots[static_cast<std::size_t>(i)];
       x[static_cast<std::size_t>(i)] = cnumber(fraction_parts::make(q.negative, q.num, q.den), 0);
+      const auto den = static_cast<std::uint64_t>(q.den);
+      scale_fits = scale_fits && !__builtin_mul_overflow(scale, den / gcd(scale, den), &scale);
     }
     support[static_cast<std::size_t>(r)] = f;
     x[static_cast<std::size_t>(r)] = cnumber(1, 0);
+    // L x on 64 bits.
+    bool cleared_fits = scale_fits && scale <= static_cast<std::uint64_t>(LLONG_MAX);
+    for (std::size_t k = 0; k < size && cleared_fits; ++k) {
+      const fraction q = x[k].get_r();
+      std::uint64_t v = 0;
+      cleared_fits =
+          !__builtin_mul_overflow(fraction_parts::num(q), scale / fraction_parts::den(q), &v) &&
+          v <= static_cast<std::uint64_t>(LLONG_MAX);
+      cleared[k] =
+          fraction_parts::negative(q) ? -static_cast<long long>(v) : static_cast<long long>(v);
+    }
     for (long long row = 0; row < checks; ++row) {
+      if (cleared_fits) {
+        int128 sum = 0;
+        bool fits = true;
+        for (std::size_t k = 0; k < size && fits; ++k) {
+          const cnumber z = entry(row, support[k]);
+          const fraction re = z.get_r();
+          fits = z.get_i() == 0 && fraction_parts::den(re) == 1 &&
+                 fraction_parts::num(re) <= static_cast<std::uint64_t>(LLONG_MAX) &&
+                 !__builtin_add_overflow(sum,
+                                         static_cast<int128>(with_sign(fraction_parts::negative(re),
+                                                                       fraction_parts::num(re))) *
+                                             cleared[k],
+                                         &sum);
+        }
+        if (fits) {
+          if (sum != 0) return false;
+          continue;
+        }
+      }
       const cnumber sum = sum_of_products(
           r + 1, [&](long long k) { return entry(row, support[static_cast<std::size_t>(k)]); },
           [&](long long k) { return x[static_cast<std::size_t>(k)]; });
@@ -139,16 +191,12 @@ inline long long rank_modular(const matrix& a) {
   const auto nonzero_rows = static_cast<long long>(row_bits.size());
   if (best >= (nonzero_rows < nonzero_cols ? nonzero_rows : nonzero_cols)) return best;
 
-  // A kernel from this prime's reduced form, of a and then of its transpose.
-  std::vector<long long> reduced_pivots;
-  if (residues_of(a, field, false, m) &&
-      eliminate_modulo(m, rows, cols, field.mod, true, reduced_pivots) == best &&
-      kernel_certifies(a, false, m, cols, best, reduced_pivots, field.mod)) {
-    return best;
-  }
+  // A kernel from this prime's echelon form, of a and then of its transpose.
+  if (kernel_certifies(a, false, m, cols, best, pivots, field.mod)) return best;
+  std::vector<long long> transposed_pivots;
   if (residues_of(a, field, true, m) &&
-      eliminate_modulo(m, cols, rows, field.mod, true, reduced_pivots) == best &&
-      kernel_certifies(a, true, m, rows, best, reduced_pivots, field.mod)) {
+      eliminate_modulo(m, cols, rows, field.mod, false, transposed_pivots) == best &&
+      kernel_certifies(a, true, m, rows, best, transposed_pivots, field.mod)) {
     return best;
   }
 
