@@ -258,7 +258,7 @@ inline matrix_result column_space(const matrix& a) {
         }
         return columns(pivots);
       },
-      [&](matrix, const std::vector<long long>& pivots) { return columns(pivots); });
+      [&](matrix, const std::vector<long long>& pivots) { return columns(pivots); }, columns);
 }
 
 // A basis of the row space: the nonzero rows of the reduced row echelon

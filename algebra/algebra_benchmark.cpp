@@ -23,6 +23,13 @@
 // and the roots of the linear factors: a whole factorization, more than
 // the eigenvalues need, and without the Gaussian roots of the quadratic
 // factors, which ours also finds (and the cross-check reads).
+//
+// rref runs beside fmpq_mat_rref and, for whole matrices, fmpz_mat_rref
+// ("flint-fmpz": the fraction-free form R and den, R / den the reduced
+// one). nullspace runs beside fmpz_mat_nullspace for whole matrices (a
+// basis of whole columns rather than the reduced form's); FLINT 2.9's
+// fmpq_mat has no nullspace, so for rational matrices "nullspace/flint-rref"
+// is fmpq_mat_rref alone, without the basis built from it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +72,11 @@ enum class family {
   // operations by +-1 on the identity, each kept only where the entries of
   // p stay in [-9, 9] and those of p d p^-1 below 2^10.
   diagonalizable,
+  // Entries in [-9, 9], each nonzero with probability 1/20, and one at a
+  // random column of a row that has none.
+  sparse,
+  // n row operations by +-1 on the identity, entries kept in [-9, 9].
+  unimodular_sparse,
 };
 
 struct source {
@@ -139,9 +151,28 @@ std::vector<long long> structured(family f, long long n, std::mt19937_64& rng) {
       for (long long j = 0; j < n; ++j) at(i, j) = static_cast<long long>(rng() % 16) - 8;
     }
     for (long long j = 0; j < n; ++j) at(n - 1, j) = at(0, j) + at(1, j);
+  } else if (f == family::sparse) {
+    const auto nonzero = [&] {
+      const long long v = static_cast<long long>(rng() % 18) - 9;
+      return v >= 0 ? v + 1 : v;
+    };
+    for (long long i = 0; i < n; ++i) {
+      bool any = false;
+      for (long long j = 0; j < n; ++j) {
+        if (rng() % 20 != 0) continue;
+        at(i, j) = nonzero();
+        any = true;
+      }
+      if (!any) at(i, static_cast<long long>(rng() % static_cast<std::uint64_t>(n))) = nonzero();
+    }
   } else {
+    // The unimodular families: row i plus or less row j, where its entries
+    // stay below the family's bound.
+    const bool few = f == family::unimodular_sparse;
+    const long long steps = few ? n : 8 * n;
+    const long long bound = few ? 10 : 1 << 20;
     for (long long i = 0; i < n; ++i) at(i, i) = 1;
-    for (long long step = 0; step < 8 * n; ++step) {
+    for (long long step = 0; step < steps; ++step) {
       const auto i = static_cast<long long>(rng() % static_cast<std::uint64_t>(n));
       const auto j = static_cast<long long>(rng() % static_cast<std::uint64_t>(n));
       if (i == j) continue;
@@ -149,7 +180,7 @@ std::vector<long long> structured(family f, long long n, std::mt19937_64& rng) {
       bool small = true;
       for (long long c = 0; c < n; ++c) {
         const long long v = at(i, c) + f_ * at(j, c);
-        small = small && v < (1 << 20) && v > -(1 << 20);
+        small = small && v < bound && v > -bound;
       }
       if (!small) continue;
       for (long long c = 0; c < n; ++c) at(i, c) += f_ * at(j, c);
@@ -227,6 +258,8 @@ enum kernels : unsigned {
   time_charpoly = 256,
   time_minpoly = 512,
   time_eigenvalues = 1024,  // whole matrices only
+  time_rref = 2048,
+  time_nullspace = 4096,
 };
 
 // The kernels whose calls may find no 64-bit answer, and so are timed apart.
@@ -240,6 +273,8 @@ enum split_kernel {
   split_charpoly,
   split_minpoly,
   split_eigenvalues,
+  split_rref,
+  split_nullspace,
   split_count
 };
 
@@ -773,6 +808,81 @@ void check_eigenvalues(const suite& s, std::size_t k, const std::string& where) 
   fmpz_poly_clear(c);
 }
 
+// Our rref against fmpq_mat_rref's, entry by entry; for a whole matrix
+// fmpz_mat_rref's R / den, which the "flint-fmpz" rows time, is the same.
+void check_rref(const suite& s, std::size_t k, const std::string& where) {
+  const slong n = s.src.n;
+  fmpq_mat_t theirs;
+  fmpq_mat_init(theirs, n, n);
+  const slong their_rank = fmpq_mat_rref(theirs, &s.qs[k]);
+  if (!s.src.rational) {
+    fmpz_mat_t r;
+    fmpz_t den;
+    fmpq_mat_t whole;
+    fmpz_mat_init(r, n, n);
+    fmpz_init(den);
+    fmpq_mat_init(whole, n, n);
+    const slong whole_rank = fmpz_mat_rref(r, den, &s.zs[k]);
+    fmpq_mat_set_fmpz_mat_div_fmpz(whole, r, den);
+    if (whole_rank != their_rank || !fmpq_mat_equal(whole, theirs)) {
+      fail(where + " rref: FLINT's two differ");
+    }
+    fmpq_mat_clear(whole);
+    fmpz_clear(den);
+    fmpz_mat_clear(r);
+  }
+  check_answer(rref(s.ours[k]), theirs, where + " rref");
+  fmpq_mat_clear(theirs);
+}
+
+// Our nullspace against the basis of fmpq_mat_rref's reduced form R: for
+// each free column f in turn, 1 at row f and -R[t][f] at the pivot row of
+// each nonzero row t; too_large where an entry of that has no 64-bit pair.
+// An exact answer also has n - rank columns, a basis = 0 and rank its
+// column count, by our own product and rank; and for a whole matrix
+// fmpz_mat_nullspace, which its rows time, finds the same nullity.
+void check_nullspace(const suite& s, std::size_t k, const std::string& where) {
+  const slong n = s.src.n;
+  fmpq_mat_t r, basis;
+  fmpq_mat_init(r, n, n);
+  const slong their_rank = fmpq_mat_rref(r, &s.qs[k]);
+  std::vector<slong> pivots;
+  std::vector<bool> is_pivot(static_cast<std::size_t>(n), false);
+  for (slong t = 0, c = 0; t < their_rank; ++t, ++c) {
+    while (fmpq_is_zero(fmpq_mat_entry(r, t, c))) ++c;
+    pivots.push_back(c);
+    is_pivot[static_cast<std::size_t>(c)] = true;
+  }
+  fmpq_mat_init(basis, n, n - their_rank);
+  for (slong f = 0, column = 0; f < n; ++f) {
+    if (is_pivot[static_cast<std::size_t>(f)]) continue;
+    fmpq_one(fmpq_mat_entry(basis, f, column));
+    for (slong t = 0; t < their_rank; ++t) {
+      fmpq_neg(fmpq_mat_entry(basis, pivots[static_cast<std::size_t>(t)], column),
+               fmpq_mat_entry(r, t, f));
+    }
+    ++column;
+  }
+  if (!s.src.rational) {
+    fmpz_mat_t x;
+    fmpz_mat_init(x, n, n);
+    if (fmpz_mat_nullspace(x, &s.zs[k]) != n - their_rank) {
+      fail(where + " nullspace: FLINT's two differ");
+    }
+    fmpz_mat_clear(x);
+  }
+  const matrix_result ours = nullspace(s.ours[k]);
+  check_answer(ours, basis, where + " nullspace");
+  if (ours.status == outcome::exact) {
+    const long long columns = ours.value.get_num_cols();
+    if (columns != n - their_rank) fail(where + " nullspace: columns");
+    if (s.ours[k] * ours.value != matrix(n, columns)) fail(where + " nullspace: a basis != 0");
+    if (rank(ours.value) != columns) fail(where + " nullspace: dependent columns");
+  }
+  fmpq_mat_clear(basis);
+  fmpq_mat_clear(r);
+}
+
 // Our determinant, inverse and solution against FLINT's, entry by entry.
 void cross_check(const suite& s) {
   for (std::size_t k = 0; k < s.src.count; ++k) {
@@ -839,6 +949,8 @@ void cross_check(const suite& s) {
     if (s.timed & time_charpoly) check_charpoly(s, k, where);
     if (s.timed & time_minpoly) check_minpoly(s, k, where);
     if (s.timed & time_eigenvalues) check_eigenvalues(s, k, where);
+    if (s.timed & time_rref) check_rref(s, k, where);
+    if (s.timed & time_nullspace) check_nullspace(s, k, where);
     fmpq_mat_clear(inv);
     fmpq_mat_clear(x);
   }
@@ -909,6 +1021,20 @@ void eigenvalues_ours() {
   const suite& s = the<S>();
   for (const std::size_t k : s.picked[split_eigenvalues][Answers]) {
     benchmark::DoNotOptimize(eigenvalues(s.ours[k]));
+  }
+}
+template <int S, bool Answers>
+void rref_ours() {
+  const suite& s = the<S>();
+  for (const std::size_t k : s.picked[split_rref][Answers]) {
+    benchmark::DoNotOptimize(rref(s.ours[k]));
+  }
+}
+template <int S, bool Answers>
+void nullspace_ours() {
+  const suite& s = the<S>();
+  for (const std::size_t k : s.picked[split_nullspace][Answers]) {
+    benchmark::DoNotOptimize(nullspace(s.ours[k]));
   }
 }
 template <int S>
@@ -1090,6 +1216,52 @@ void eigenvalues_flint_factor() {
   fmpz_poly_factor_clear(factors);
   fmpz_poly_clear(c);
 }
+template <int S, bool Answers>
+void rref_flint() {
+  const suite& s = the<S>();
+  fmpq_mat_t r;
+  fmpq_mat_init(r, s.src.n, s.src.n);
+  for (const std::size_t k : s.picked[split_rref][Answers]) {
+    benchmark::DoNotOptimize(fmpq_mat_rref(r, &s.qs[k]));
+  }
+  fmpq_mat_clear(r);
+}
+// fmpz_mat_rref, for a whole matrix: R and den, R / den the reduced form.
+template <int S, bool Answers>
+void rref_flint_fmpz() {
+  const suite& s = the<S>();
+  fmpz_mat_t r;
+  fmpz_t den;
+  fmpz_mat_init(r, s.src.n, s.src.n);
+  fmpz_init(den);
+  for (const std::size_t k : s.picked[split_rref][Answers]) {
+    benchmark::DoNotOptimize(fmpz_mat_rref(r, den, &s.zs[k]));
+  }
+  fmpz_clear(den);
+  fmpz_mat_clear(r);
+}
+// fmpz_mat_nullspace for a whole matrix; fmpq_mat_rref alone for a rational
+// one, as fmpq_mat has no nullspace.
+template <int S, bool Answers>
+void nullspace_flint() {
+  const suite& s = the<S>();
+  const slong n = s.src.n;
+  if (s.src.rational) {
+    fmpq_mat_t r;
+    fmpq_mat_init(r, n, n);
+    for (const std::size_t k : s.picked[split_nullspace][Answers]) {
+      benchmark::DoNotOptimize(fmpq_mat_rref(r, &s.qs[k]));
+    }
+    fmpq_mat_clear(r);
+    return;
+  }
+  fmpz_mat_t x;
+  fmpz_mat_init(x, n, n);
+  for (const std::size_t k : s.picked[split_nullspace][Answers]) {
+    benchmark::DoNotOptimize(fmpz_mat_nullspace(x, &s.zs[k]));
+  }
+  fmpz_mat_clear(x);
+}
 template <int S>
 void rank_flint() {
   for (const auto& z : the<S>().zs) benchmark::DoNotOptimize(fmpz_mat_rank(&z));
@@ -1181,6 +1353,12 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
     if (timed & time_eigenvalues) {
       s.picked[split_eigenvalues][eigenvalues(s.ours[k]).status == outcome::exact].push_back(k);
     }
+    if (timed & time_rref) {
+      s.picked[split_rref][rref(s.ours[k]).status != outcome::too_large].push_back(k);
+    }
+    if (timed & time_nullspace) {
+      s.picked[split_nullspace][nullspace(s.ours[k]).status != outcome::too_large].push_back(k);
+    }
   }
   const auto items = static_cast<long long>(s.src.count);
   std::size_t counts[split_count][2];
@@ -1220,6 +1398,9 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
             minpoly_ours<S, false>);
   add_split(time_eigenvalues, split_eigenvalues, "eigenvalues/ours/", eigenvalues_ours<S, true>,
             eigenvalues_ours<S, false>);
+  add_split(time_rref, split_rref, "rref/ours/", rref_ours<S, true>, rref_ours<S, false>);
+  add_split(time_nullspace, split_nullspace, "nullspace/ours/", nullspace_ours<S, true>,
+            nullspace_ours<S, false>);
   if (!rational && (timed & time_rank)) bench::add("rank/ours/" + name, rank_ours<S>, items);
   if (timed & time_product) bench::add("product/ours/" + name, product_ours<S>, items);
 #ifdef EXACT_LINALG_HAVE_FLINT
@@ -1251,6 +1432,14 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   }
   add_split(time_eigenvalues, split_eigenvalues, "eigenvalues/flint-factor/",
             eigenvalues_flint_factor<S, true>, eigenvalues_flint_factor<S, false>);
+  add_split(time_rref, split_rref, "rref/flint/", rref_flint<S, true>, rref_flint<S, false>);
+  if (!rational) {
+    add_split(time_rref, split_rref, "rref/flint-fmpz/", rref_flint_fmpz<S, true>,
+              rref_flint_fmpz<S, false>);
+  }
+  add_split(time_nullspace, split_nullspace,
+            rational ? "nullspace/flint-rref/" : "nullspace/flint/", nullspace_flint<S, true>,
+            nullspace_flint<S, false>);
   if (!rational && (timed & time_rank)) bench::add("rank/flint/" + name, rank_flint<S>, items);
   if (timed & time_product) {
     bench::add("product/flint/" + name, product_flint<S>, items);
@@ -1287,15 +1476,16 @@ void add_powers(long long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  suites().reserve(61);
+  suites().reserve(64);
   const unsigned polynomials = time_charpoly | time_minpoly;
   const unsigned spectral = polynomials | time_eigenvalues;
-  add_suite<0>("int9-n4", 4, 10, false, false, family::random, time_all | spectral);
-  add_suite<1>("int9-n8", 8, 10, false, false, family::random, time_all | spectral);
+  const unsigned reduced = time_rref | time_nullspace;
+  add_suite<0>("int9-n4", 4, 10, false, false, family::random, time_all | spectral | reduced);
+  add_suite<1>("int9-n8", 8, 10, false, false, family::random, time_all | spectral | reduced);
   add_suite<2>("int9-n12", 12, 10, false, false);
-  add_suite<3>("int9-n16", 16, 10, false, false, family::random, time_all | spectral);
-  add_suite<4>("rational-n4", 4, 10, true, false, family::random, time_all | time_lu);
-  add_suite<5>("rational-n8", 8, 10, true, false, family::random, time_all | time_lu);
+  add_suite<3>("int9-n16", 16, 10, false, false, family::random, time_all | spectral | reduced);
+  add_suite<4>("rational-n4", 4, 10, true, false, family::random, time_all | time_lu | reduced);
+  add_suite<5>("rational-n8", 8, 10, true, false, family::random, time_all | time_lu | reduced);
   add_suite<6>("gaussian-n4", 4, 10, true, true);
   add_suite<7>("gaussian-n8", 8, 10, true, true);
   // Families whose answers fit at every size; the determinant of large
@@ -1303,18 +1493,19 @@ int main(int argc, char** argv) {
   const unsigned modular = time_inverse | time_solve | time_rank;
   const unsigned factors = time_lu | time_adjugate;
   add_suite<8>("unimodular-n16", 16, 0, false, false, family::unimodular,
-               modular | time_det | factors | polynomials);
+               modular | time_det | factors | polynomials | reduced);
   add_suite<9>("unimodular-n32", 32, 0, false, false, family::unimodular,
-               modular | time_det | factors | polynomials);
+               modular | time_det | factors | polynomials | reduced);
   add_suite<10>("unimodular-n64", 64, 0, false, false, family::unimodular,
-                modular | time_det | factors | polynomials);
+                modular | time_det | factors | polynomials | reduced);
   add_suite<11>("unimodular-n100", 100, 0, false, false, family::unimodular, modular);
   add_suite<12>("tridiagonal-n64", 64, 0, false, false, family::tridiagonal,
-                modular | time_det | time_lu);
+                modular | time_det | time_lu | reduced);
   add_suite<13>("tridiagonal-n128", 128, 0, false, false, family::tridiagonal, modular | time_lu);
   add_suite<14>("tridiagonal-n256", 256, 0, false, false, family::tridiagonal, modular | time_lu);
-  add_suite<15>("deficient-n32", 32, 0, false, false, family::deficient, time_rank | time_adjugate);
-  add_suite<16>("deficient-n64", 64, 0, false, false, family::deficient, time_rank);
+  add_suite<15>("deficient-n32", 32, 0, false, false, family::deficient,
+                time_rank | time_adjugate | reduced);
+  add_suite<16>("deficient-n64", 64, 0, false, false, family::deficient, time_rank | reduced);
   add_suite<17>("deficient-n300", 300, 0, false, false, family::deficient, time_rank);
   add_suite<18>("unimodular-n8", 8, 0, false, false, family::unimodular, factors | polynomials);
   add_suite<19>("deficient-n8", 8, 0, false, false, family::deficient, time_adjugate);
@@ -1334,6 +1525,14 @@ int main(int argc, char** argv) {
   add_suite<58>("diagonalizable-n16", 16, 0, false, false, family::diagonalizable, spectral);
   add_suite<59>("diagonalizable-n32", 32, 0, false, false, family::diagonalizable, spectral);
   add_suite<60>("diagonalizable-n64", 64, 0, false, false, family::diagonalizable, spectral);
+  // Sparse matrices, most of them singular at these sizes, and sparse
+  // unimodular ones.
+  const unsigned sparse_kernels =
+      time_det | time_inverse | time_solve | time_rank | time_rref | time_nullspace;
+  add_suite<61>("sparse-n16", 16, 0, false, false, family::sparse, sparse_kernels);
+  add_suite<62>("sparse-n32", 32, 0, false, false, family::sparse, sparse_kernels);
+  add_suite<63>("unimodular-sparse-n100", 100, 0, false, false, family::unimodular_sparse,
+                sparse_kernels);
 #ifndef EXACT_LINALG_HAVE_FLINT
   std::printf("FLINT not found: ours alone\n");
 #endif

@@ -462,8 +462,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     matrix form(rows, cols);
     std::vector<long long> pivots;
     const matrix_result form_by_elimination = detail::rref_fraction_free(a);
-    if (detail::rref_by_residues(a, form, pivots) && form_by_elimination.status == outcome::exact) {
-      FUZZ_CHECK(form == form_by_elimination.value);
+    const detail::modular_form by_residues = detail::rref_by_residues(a, form, pivots);
+    if (form_by_elimination.status == outcome::exact) {
+      FUZZ_CHECK(by_residues != detail::modular_form::no_pair);
+      if (by_residues == detail::modular_form::found) FUZZ_CHECK(form == form_by_elimination.value);
     }
   }
 

@@ -9,8 +9,10 @@
 // the rows of a in the row space of R, and r independent columns modulo a
 // prime make a's rank at least r, so the two row spaces are one, and a
 // space has one reduced row echelon form. A candidate that fails the check
-// leaves the answer undecided here (its entries may have no pair, or the
-// primes were unlucky): the caller goes on by fraction-free elimination.
+// proves the form has no 64-bit pair where the pivots are proven (see
+// rref_by_residues); otherwise it leaves the answer undecided here (its
+// entries may have no pair, or the primes were unlucky), and the caller
+// goes on by fraction-free elimination.
 #ifndef EXACT_LINALG_ALGEBRA_RREF_MODULAR_HPP
 #define EXACT_LINALG_ALGEBRA_RREF_MODULAR_HPP
 
@@ -78,16 +80,46 @@ inline bool better_pivots(const std::vector<long long>& better,
   return false;
 }
 
+// How the reduced form came out: found (in r, with its pivots), no_pair
+// (proven to have an entry with no 64-bit pair; its proven pivots in
+// pivots) or undecided.
+enum class modular_form { found, no_pair, undecided };
+
 // The reduced row echelon form of a matrix of finite entries into r (its
-// shape) and its pivot columns into pivots; false where it is undecided.
-// Throws only bad_alloc.
-inline bool rref_by_residues(const matrix& a, matrix& r, std::vector<long long>& pivots) {
+// shape, all 0) and its pivot columns into pivots. Throws only bad_alloc.
+//
+// Two shortcuts. Full column rank modulo one prime is the true rank (a
+// prime can only lower it), and then the form is the identity over zero
+// rows. And where the primes' pivots are the first r columns, no set of r
+// independent columns comes earlier, so with the rank proven r they are
+// the form's pivots; the two primes then hold the form's own residues, and
+// Wang's reconstruction finds every entry that has a 64-bit pair: a part
+// it cannot rebuild, or a candidate that fails the check, proves no_pair.
+inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<long long>& pivots) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const bool gaussian = kinds_of(a).gaussian;
   reduced_residues best;
   reduced_residues agreeing;
   prime_walk primes(gaussian);
+  if (cols <= rows) {
+    std::vector<std::uint64_t> m;
+    const residue_field field = primes.next();
+    if (residues_of(a, field, false, m) &&
+        eliminate_modulo(m, rows, cols, field.mod, false, pivots) == cols) {
+      for (long long k = 0; k < cols; ++k) r.set_entry(k, k, cnumber(1, 0));
+      return modular_form::found;
+    }
+  }
+  const auto failed = [&] {
+    const auto rank = static_cast<long long>(best.pivots.size());
+    for (long long k = 0; k < rank; ++k) {
+      if (best.pivots[static_cast<std::size_t>(k)] != k) return modular_form::undecided;
+    }
+    if (rank_modular(a) != rank) return modular_form::undecided;
+    pivots = best.pivots;
+    return modular_form::no_pair;
+  };
   if (!two_agreeing_primes(
           primes, 8,
           [&](const residue_field& field, reduced_residues& next) {
@@ -98,28 +130,28 @@ inline bool rref_by_residues(const matrix& a, matrix& r, std::vector<long long>&
           },
           [](const reduced_residues& x, const reduced_residues& y) { return x.pivots == y.pivots; },
           best, agreeing)) {
-    return false;
+    return modular_form::undecided;
   }
   const auto rank = static_cast<long long>(best.pivots.size());
   // Rank 0 modulo a prime above every entry's terms: every entry is 0.
   if (rank == 0) {
     pivots.clear();
-    return true;
+    return modular_form::found;
   }
   part_rebuilder rebuilder(best.prime, agreeing.prime);
   std::vector<cnumber> form;
   if (!rebuild_entries(rebuilder, best, agreeing, static_cast<std::size_t>(rank * cols), same_index,
                        form)) {
-    return false;
+    return failed();
   }
   // The check: a = a[:, pivots] R.
   const std::vector<long long>& p = best.pivots;
   const matrix leading = filled(rows, rank, [&](long long i, long long k) {
     return a.get_entry(i, p[static_cast<std::size_t>(k)]);
   });
-  if (!has_shape(leading, rows, rank) ||
-      !verify_solution(leading, &a, form, cols, gaussian, {best.prime, agreeing.prime})) {
-    return false;
+  if (!has_shape(leading, rows, rank)) return modular_form::undecided;
+  if (!verify_solution(leading, &a, form, cols, gaussian, {best.prime, agreeing.prime})) {
+    return failed();
   }
   for (long long k = 0; k < rank; ++k) {
     for (long long j = 0; j < cols; ++j) {
@@ -128,7 +160,7 @@ inline bool rref_by_residues(const matrix& a, matrix& r, std::vector<long long>&
     }
   }
   pivots = p;
-  return true;
+  return modular_form::found;
 }
 
 // Up to this many rows and columns fraction-free elimination is the faster
@@ -137,12 +169,17 @@ constexpr long long fraction_free_rref_limit = 16;
 
 // An answer made from the reduced row echelon form: fraction-free (by
 // fraction_free()) for small matrices, else from the form modulo word
-// primes (by from_form(form, pivots)), and by fraction_free() again where
-// fraction-free gives up on a small one or the primes leave a large one
-// undecided.
-template <class FractionFree, class FromForm>
+// primes (by from_form(form, pivots)), or from the pivots alone where the
+// primes prove the form has no 64-bit pair (by from_pivots(pivots); none
+// gives too_large), and by fraction_free() again where fraction-free gives
+// up on a small one or the primes leave a large one undecided.
+inline matrix_result no_pair_form(const std::vector<long long>&) {
+  return matrix_result{outcome::too_large, matrix(0, 0)};
+}
+template <class FractionFree, class FromForm, class FromPivots = decltype(&no_pair_form)>
 matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_free,
-                                const FromForm& from_form) {
+                                const FromForm& from_form,
+                                const FromPivots& from_pivots = &no_pair_form) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const bool small = rows <= fraction_free_rref_limit && cols <= fraction_free_rref_limit;
@@ -155,7 +192,9 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
     matrix r(rows, cols);
     if (!has_shape(r, rows, cols)) return matrix_result{outcome::too_large, matrix(0, 0)};
     std::vector<long long> pivots;
-    if (rref_by_residues(a, r, pivots)) return from_form(std::move(r), pivots);
+    const modular_form form = rref_by_residues(a, r, pivots);
+    if (form == modular_form::found) return from_form(std::move(r), pivots);
+    if (form == modular_form::no_pair) return from_pivots(pivots);
   } catch (...) {
     return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
   }
@@ -230,7 +269,8 @@ inline matrix_result solve_any(const matrix& a, const matrix& b) {
       return matrix_result{outcome::too_large, matrix(0, 0)};
     }
     std::vector<long long> pivots;
-    if (rref_by_residues(joined, r, pivots)) {
+    // (A form of [a | b] with no pair may still give an x that has one.)
+    if (rref_by_residues(joined, r, pivots) == modular_form::found) {
       // The form of [a | b] holds a's: its pivots before column n are a's
       // rank, and one past it means rank [a | b] > rank a.
       if (!pivots.empty() && pivots.back() >= n) {
