@@ -31,6 +31,7 @@
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
 #include "fraction_free.hpp"
+#include "integer_image.hpp"
 #include "modular_elimination.hpp"
 
 namespace exact_linalg::detail {
@@ -84,7 +85,7 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
 // rows x cols entries, rank r and the given pivot columns. The vector of
 // a free column f is 1 there, 0 at the other free columns and, from the
 // last pivot row up, minus the rest of the row times the entries found:
-// r^2 steps each. Whole rows are checked on 128 bits with the vector's
+// r^2 steps each. A whole matrix is checked on 128 bits with the vector's
 // denominators cleared, where that fits; others by exact sums.
 inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector<std::uint64_t>& m,
                              long long cols, long long r, const std::vector<long long>& pivots,
@@ -97,6 +98,20 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
   const long long checks = transposed ? a.get_num_cols() : a.get_num_rows();
   const auto entry = [&](long long row, long long col) {
     return transposed ? a.get_entry(col, row) : a.get_entry(row, col);
+  };
+  // a's entries on 64 bits, where they are whole and there is room.
+  std::vector<long long> whole;
+  bool is_whole = false;
+  try {
+    whole.resize(static_cast<std::size_t>(a.get_num_rows() * a.get_num_cols()));
+    std::uint64_t largest = 0;
+    is_whole = whole_entries(a, whole.data(), largest);
+  } catch (...) {
+    is_whole = false;  // no room for the copy: exact sums
+  }
+  const long long width = a.get_num_cols();
+  const auto whole_at = [&](long long row, long long col) {
+    return whole[static_cast<std::size_t>(transposed ? col * width + row : row * width + col)];
   };
   const auto size = static_cast<std::size_t>(r + 1);
   std::vector<long long> support(size);
@@ -128,7 +143,7 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
     support[static_cast<std::size_t>(r)] = f;
     x[static_cast<std::size_t>(r)] = cnumber(1, 0);
     // L x on 64 bits.
-    bool cleared_fits = scale_fits && scale <= static_cast<std::uint64_t>(LLONG_MAX);
+    bool cleared_fits = is_whole && scale_fits && scale <= static_cast<std::uint64_t>(LLONG_MAX);
     for (std::size_t k = 0; k < size && cleared_fits; ++k) {
       const fraction q = x[k].get_r();
       std::uint64_t v = 0;
@@ -143,15 +158,10 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
         int128 sum = 0;
         bool fits = true;
         for (std::size_t k = 0; k < size && fits; ++k) {
-          const cnumber z = entry(row, support[k]);
-          const fraction re = z.get_r();
-          fits = z.get_i() == 0 && fraction_parts::den(re) == 1 &&
-                 fraction_parts::num(re) <= static_cast<std::uint64_t>(LLONG_MAX) &&
-                 !__builtin_add_overflow(sum,
-                                         static_cast<int128>(with_sign(fraction_parts::negative(re),
-                                                                       fraction_parts::num(re))) *
-                                             cleared[k],
-                                         &sum);
+          const long long e = whole_at(row, support[k]);
+          if (e != 0) {
+            fits = !__builtin_add_overflow(sum, static_cast<int128>(e) * cleared[k], &sum);
+          }
         }
         if (fits) {
           if (sum != 0) return false;
@@ -181,14 +191,22 @@ inline long long rank_modular(const matrix& a) {
   long long best = eliminate_modulo(m, rows, cols, field.mod, false, pivots);
   if (best == (rows < cols ? rows : cols)) return best;  // full rank: the usual case
 
-  const std::vector<double> row_bits = scaled_row_bits(a);
-  long long nonzero_cols = 0;
-  for (long long j = 0; j < cols; ++j) {
+  long long nonzero_rows = 0;
+  std::vector<bool> col_nonzero(static_cast<std::size_t>(cols), false);
+  const vector* held = matrix_rows::of(a);
+  for (long long i = 0; i < rows; ++i) {
     bool nonzero = false;
-    for (long long i = 0; i < rows && !nonzero; ++i) nonzero = !(a.get_entry(i, j) == 0);
-    nonzero_cols += nonzero ? 1 : 0;
+    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
+    const cnumber* entries = held[i].begin();
+    for (long long j = 0; j < length; ++j) {
+      if (entries[j] == 0) continue;
+      nonzero = true;
+      col_nonzero[static_cast<std::size_t>(j)] = true;
+    }
+    nonzero_rows += nonzero ? 1 : 0;
   }
-  const auto nonzero_rows = static_cast<long long>(row_bits.size());
+  const auto nonzero_cols =
+      static_cast<long long>(std::count(col_nonzero.begin(), col_nonzero.end(), true));
   if (best >= (nonzero_rows < nonzero_cols ? nonzero_rows : nonzero_cols)) return best;
 
   // A kernel from this prime's echelon form, of a and then of its transpose.
@@ -201,6 +219,7 @@ inline long long rank_modular(const matrix& a) {
   }
 
   // Hadamard's bound, over as many primes as it takes; each is above 2^63.
+  const std::vector<double> row_bits = scaled_row_bits(a);
   double proven_bits = 63;
   for (;;) {
     double needed = 1;
