@@ -466,9 +466,11 @@ inline double log2_above(double m) { return m == 0 ? -1e300 : std::log2(m) + 1e-
 // modulo which a x = b is already known to hold, as it does for the primes
 // x was rebuilt from: x is congruent to their residues, its terms being
 // below 2^63 < p. They count towards the bound without a check.
-inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<cnumber>& x,
-                            long long k, bool gaussian,
-                            const std::vector<std::uint64_t>& known = {}) {
+//
+// x_entry(e) gives entry e of x, row-major.
+template <class XEntry>
+bool verify_solution_of(const matrix& a, const matrix* b, const XEntry& x_entry, long long k,
+                        bool gaussian, const std::vector<std::uint64_t>& known) {
   const long long rows = a.get_num_rows();
   const long long n = a.get_num_cols();
   const auto b_entry = [&](long long i, long long j) {
@@ -492,7 +494,7 @@ inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<
     lcm_bits scale;
     double largest = 1;  // at least 1, for the b term
     for (long long t = 0; t < n; ++t) {
-      const cnumber& z = x[static_cast<std::size_t>(t * k + j)];
+      const cnumber z = x_entry(static_cast<std::size_t>(t * k + j));
       scale.add(fraction_parts::den(z.get_r()));
       scale.add(fraction_parts::den(z.get_i()));
       largest = std::max(largest, magnitude_of(z));
@@ -508,7 +510,7 @@ inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<
       for (long long j = 0; j < k; ++j) {
         const cnumber sum = sum_of_products(
             n, [&](long long t) { return a.get_entry(i, t); },
-            [&](long long t) { return x[static_cast<std::size_t>(t * k + j)]; });
+            [&](long long t) { return x_entry(static_cast<std::size_t>(t * k + j)); });
         if (!(sum == b_entry(i, j))) return false;
       }
     }
@@ -521,7 +523,6 @@ inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<
   const auto b_at = [&](std::size_t e) {
     return b_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
   };
-  const auto x_at = [&](std::size_t e) { return x[e]; };
   while (used < primes_needed) {
     const residue_field field = primes.next();
     if (std::find(known.begin(), known.end(), field.mod.modulus()) != known.end()) continue;
@@ -534,7 +535,7 @@ inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<
           m, image == 0 ? field.root_of_minus_one : m.subtract(0, field.root_of_minus_one)};
       usable = residues_of(a, f, false, ra) &&
                residues_of_entries(static_cast<std::size_t>(rows * k), b_at, f, rb) &&
-               residues_of_entries(static_cast<std::size_t>(n * k), x_at, f, rx);
+               residues_of_entries(static_cast<std::size_t>(n * k), x_entry, f, rx);
       for (long long i = 0; i < rows && usable && agrees; ++i) {
         std::fill(row.begin(), row.end(), 0);
         for (long long t = 0; t < n; ++t) {
@@ -557,6 +558,14 @@ inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<
     ++used;
   }
   return true;
+}
+
+// The same for x held as a vector.
+inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<cnumber>& x,
+                            long long k, bool gaussian,
+                            const std::vector<std::uint64_t>& known = {}) {
+  return verify_solution_of(
+      a, b, [&x](std::size_t e) { return x[e]; }, k, gaussian, known);
 }
 
 }  // namespace exact_linalg::detail

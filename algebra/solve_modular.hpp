@@ -80,8 +80,8 @@ inline bool solve_modulo(const matrix& a, const matrix* b, const residue_field& 
   return true;
 }
 
-// One prime's residues of the real and imaginary parts of x (the imaginary
-// ones all 0 for real entries), as residues below the prime.
+// One prime's residues of the real and imaginary parts of x (no imaginary
+// ones for real entries), as residues below the prime.
 struct part_residues {
   std::uint64_t prime = 0;
   std::vector<std::uint64_t> re;
@@ -94,8 +94,10 @@ inline bool solve_parts_modulo(const matrix& a, const matrix* b, bool gaussian,
   std::vector<std::uint64_t> x;
   if (!solve_modulo(a, b, field, x)) return false;
   out.prime = m.modulus();
-  if (!gaussian) {
-    parts_of_images(field, x, nullptr, out.re, out.im);
+  if (!gaussian) {  // the imaginary parts are 0: no residues for them
+    out.re.resize(x.size());
+    for (std::size_t e = 0; e < x.size(); ++e) out.re[e] = m.leave(x[e]);
+    out.im.clear();
     return true;
   }
   std::vector<std::uint64_t> y;  // the image with i sent to -s
@@ -120,25 +122,23 @@ inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tri
   }
   if (found < 2) return modular_solve::undecided;
   part_rebuilder rebuilder(first.prime, second.prime);
+  // Rebuilt into x itself, which the caller drops unless it is solved.
   const auto size = static_cast<std::size_t>(n * k);
-  std::vector<cnumber> solution(size);
   for (std::size_t e = 0; e < size; ++e) {
     fraction re;
     fraction im;
     if (!rebuilder.rebuild(first.re[e], second.re[e], re) ||
-        !rebuilder.rebuild(first.im[e], second.im[e], im)) {
+        (gaussian && !rebuilder.rebuild(first.im[e], second.im[e], im))) {
       return modular_solve::no_pair;
     }
-    solution[e] = cnumber(re, im);
+    x.set_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k, cnumber(re, im));
   }
   // The certificate: a x = b, exactly.
-  if (!verify_solution(a, b, solution, k, gaussian, {first.prime, second.prime})) {
+  const auto x_entry = [&x, k](std::size_t e) {
+    return x.get_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
+  };
+  if (!verify_solution_of(a, b, x_entry, k, gaussian, {first.prime, second.prime})) {
     return modular_solve::no_pair;
-  }
-  for (long long i = 0; i < n; ++i) {
-    for (long long j = 0; j < k; ++j) {
-      x.set_entry(i, j, solution[static_cast<std::size_t>(i * k + j)]);
-    }
   }
   return modular_solve::solved;
 }
