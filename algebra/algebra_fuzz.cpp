@@ -440,6 +440,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // modular methods, each certified, must agree wherever both answer.
   namespace detail = exact_linalg::detail;
   if (detail::all_finite(a)) {
+    // (The pivots come from every width and Gaussian entries; the rank's own
+    // fraction-free path stops at 128 bits and real entries.)
+    std::vector<long long> fraction_free_pivots;
+    if (detail::pivot_columns_fraction_free(a, fraction_free_pivots)) {
+      FUZZ_CHECK(detail::rank_modular(a) == static_cast<long long>(fraction_free_pivots.size()));
+    }
     const long long fraction_free_rank = detail::rank_fraction_free(a);
     if (fraction_free_rank >= 0) FUZZ_CHECK(detail::rank_modular(a) == fraction_free_rank);
     if (rows == cols && rows > 0) {

@@ -55,12 +55,13 @@ inline cnumber determinant_fraction_free(const matrix& a) {
   return with_elimination<cnumber>(a, nullptr, n, false, finish, unknown);
 }
 
-// The rank, or -1 where the work outgrows its widths.
+// The rank of a real matrix in 64 or 128 bits, or -1 where the work
+// outgrows them or an entry is not real (the modular rank goes on there).
 inline long long rank_fraction_free(const matrix& a) {
   const auto finish = [](auto, auto, const auto&, const auto&, const auto& out) {
     return out.rank;
   };
-  return with_elimination<long long>(a, nullptr, a.get_num_cols(), false, finish, -1LL);
+  return with_elimination<long long, false>(a, nullptr, a.get_num_cols(), false, finish, -1LL);
 }
 
 // The pivot columns of the row echelon form into pivots; false where the

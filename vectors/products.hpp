@@ -17,6 +17,23 @@
 
 namespace exact_linalg::detail {
 
+// The entries of one side of a sum, k to cnumber, held by reference
+// without their callable's type: the wide and modular sums below take
+// these, so that each translation unit compiles them once, whatever calls
+// them (a call through a pointer per entry, on those rare paths alone).
+class entries_of {
+ public:
+  template <class F>
+  explicit entries_of(const F& f)
+      : object(&f),
+        call([](const void* o, long long k) { return (*static_cast<const F*>(o))(k); }) {}
+  cnumber operator()(long long k) const { return call(object, k); }
+
+ private:
+  const void* object;
+  cnumber (*call)(const void*, long long);
+};
+
 // The two products that term k of the sum of x(k)·b(k) puts into one part,
 // each given to take as (first factor, second factor, minus), where x(k) is
 // a(k) or, when conjugate, its conjugate: for the real part xr yr - xi yi,
@@ -108,9 +125,8 @@ inline std::uint64_t distinct_bits(std::uint64_t* values, std::size_t count) {
 // and where n/d agrees with S make A·d - n·B = 0, and one prime where it
 // disagrees proves S has no pair (had it one, n/d would be S). 1/0 also
 // where the heap refuses the scratch blocks, 48 bytes a product.
-template <class A, class B>
-fraction modular_part_of_products(long long count, const A& a, const B& b, bool imaginary,
-                                  bool conjugate) {
+inline fraction modular_part_of_products(long long count, const entries_of& a, const entries_of& b,
+                                         bool imaginary, bool conjugate) {
   using parts = fraction_parts;
   const fraction none(1, 0);
   if (static_cast<std::size_t>(count) > PTRDIFF_MAX / 2 / sizeof(held_product)) return none;
@@ -176,9 +192,8 @@ fraction modular_part_of_products(long long count, const A& a, const B& b, bool 
 // the negative products apart (they hold 2^64 products of 2^126 each);
 // other parts into an exact rational of 1024 bits, and where a partial sum
 // outgrows that, to the modular method above.
-template <class A, class B>
-fraction wide_part_of_products(long long count, const A& a, const B& b, bool imaginary,
-                               bool conjugate) {
+inline fraction wide_part_of_products(long long count, const entries_of& a, const entries_of& b,
+                                      bool imaginary, bool conjugate) {
   using parts = fraction_parts;
   bool whole = true;
   for (long long k = 0; k < count && whole; ++k) {
@@ -242,8 +257,10 @@ cnumber sum_of_products(long long count, const A& a, const B& b, bool conjugate 
     finite = finite && x.has_value() && y.has_value();
   }
   if ((real.has_value() && imag.has_value()) || !finite) return cnumber(real, imag);
-  if (!real.has_value()) real = wide_part_of_products(count, a, b, false, conjugate);
-  if (!imag.has_value()) imag = wide_part_of_products(count, a, b, true, conjugate);
+  const entries_of left(a);
+  const entries_of right(b);
+  if (!real.has_value()) real = wide_part_of_products(count, left, right, false, conjugate);
+  if (!imag.has_value()) imag = wide_part_of_products(count, left, right, true, conjugate);
   return cnumber(real, imag);
 }
 
