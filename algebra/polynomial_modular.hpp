@@ -149,17 +149,26 @@ inline polynomial_forms lcm_of(const polynomial_forms& a, const polynomial_forms
 }
 
 // The distinct roots in the field of the monic f (degree at least 1):
-// gcd(f, x^p - x) is the product of its distinct linear factors, split by
+// first f over gcd(f, f'), which has the same roots once each (the prime is
+// above the degree), so that the powers below work modulo a polynomial of
+// the distinct roots' count, not of f's degree; then gcd(g, x^p - x) is
+// the product of its distinct linear factors, split by
 // gcd(g, (x + t)^((p - 1) / 2) - 1) for t = 1, 2, ... (each splits a
 // product of two or more factors with probability about 1/2, so the order
 // of t changes the running time only).
 inline std::vector<std::uint64_t> roots_modulo(const polynomial_forms& f, const word_modulus& p) {
   std::vector<std::uint64_t> roots;
+  polynomial_forms derivative(f.size() > 1 ? f.size() - 1 : 0);
+  for (std::size_t k = 1; k < f.size(); ++k) {
+    derivative[k - 1] = p.multiply(f[k], p.enter(static_cast<std::uint64_t>(k)));
+  }
+  const polynomial_forms repeated = gcd_of(f, derivative, p);
+  const polynomial_forms distinct = repeated.size() > 1 ? divide_exactly(f, repeated, p) : f;
   const polynomial_forms x{0, p.one()};
-  polynomial_forms xp = power_mod(x, p.modulus(), f, p);
+  polynomial_forms xp = power_mod(x, p.modulus(), distinct, p);
   xp.resize(xp.size() < 2 ? 2 : xp.size(), 0);
   xp[1] = p.subtract(xp[1], p.one());
-  std::vector<polynomial_forms> pending{gcd_of(f, xp, p)};
+  std::vector<polynomial_forms> pending{gcd_of(distinct, xp, p)};
   std::uint64_t t = 1;
   while (!pending.empty()) {
     polynomial_forms g = std::move(pending.back());
