@@ -859,6 +859,43 @@ TEST(Eigenvalues, RealRotationHasPlusAndMinusI) {
   EXPECT_TRUE(exact_of(a) * exact_of(f.p) == exact_of(f.p) * exact_of(f.d));
 }
 
+// A real matrix with Gaussian eigenvalues and a factor left over: the
+// remainder's images divide by x - lambda with i sent to a square root of
+// -1, so they need primes that have one. (Found by the fuzz target: the
+// remainder came out x^2 + 6x + 4.)
+TEST(Eigenvalues, RealMatrixWithGaussianRootsKeepsTheRightRemainder) {
+  struct known {
+    matrix a;
+    std::vector<cnumber> values;  // each once, in order
+    poly remainder;
+  };
+  known cases[] = {
+      {matrix{{-2, -2, -2, 0, -2},
+              {2, 1, -2, -2, -2},
+              {-2, -1, -1, -1, -1},
+              {-1, -1, -1, -1, -1},
+              {-1, -1, -1, -1, -1}},
+       {cnumber(0, 0), cnumber(1, -1), cnumber(1, 1)},
+       {gi(3, 0), gi(6, 0), gi(1, 0)}},
+      // (x^2 + 1)(x^2 - 2): a rotation beside the companion of x^2 - 2.
+      {matrix{{0, -1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 2}, {0, 0, 1, 0}},
+       {cnumber(0, -1), cnumber(0, 1)},
+       {gi(-2, 0), gi(0, 0), gi(1, 0)}},
+  };
+  for (const known& c : cases) {
+    SCOPED_TRACE(shown(c.a));
+    const eigenvalues_result e = eigenvalues(c.a);
+    ASSERT_EQ(e.status, outcome::exact);
+    ASSERT_EQ(e.values.size(), c.values.size());
+    for (std::size_t k = 0; k < c.values.size(); ++k) {
+      EXPECT_TRUE(e.values[k].value == c.values[k]) << e.values[k].value;
+      EXPECT_EQ(e.values[k].multiplicity, 1);
+    }
+    expect_poly(e.remainder, c.remainder);
+    EXPECT_EQ(diagonalize(c.a).status, outcome::not_diagonalizable);
+  }
+}
+
 // Real matrices whose eigenvalues FLINT's factoring gives: random ones,
 // singular ones, and triangular ones (rotation blocks for a +- b i on the
 // diagonal) conjugated.

@@ -220,9 +220,15 @@ inline std::vector<cnumber> eigen_remainder(const matrix& a,
   long long degree = n;
   for (const eigenvalue& e : values) degree -= e.multiplicity;
   if (degree == 0) return {cnumber(1, 0)};
-  const bool gaussian = kinds_of(a).gaussian;
+  // The images divide by x - lambda with i sent to a square root of -1, so
+  // a real matrix with a Gaussian eigenvalue needs primes that have one,
+  // both images of each, as a Gaussian matrix does.
+  bool gaussian = kinds_of(a).gaussian;
   std::vector<cnumber> lambdas;
-  for (const eigenvalue& e : values) lambdas.push_back(e.value);
+  for (const eigenvalue& e : values) {
+    lambdas.push_back(e.value);
+    gaussian = gaussian || !(e.value.get_i() == 0);
+  }
   const auto image = [&](const residue_field& field, std::vector<std::uint64_t>& out) {
     std::vector<std::uint64_t> m, roots;
     if (!residues_of(a, field, false, m)) return false;
