@@ -311,6 +311,22 @@ struct echelon_basis {
   }
 };
 
+// m v into out, for the n x n forms in m and the n forms in v (its zeros
+// skipped, for the unit vectors and the sparse ones).
+inline void times_modulo(const std::vector<std::uint64_t>& m, const std::vector<std::uint64_t>& v,
+                         std::vector<std::uint64_t>& out, const word_modulus& p) {
+  const std::size_t size = v.size();
+  out.assign(size, 0);
+  for (std::size_t r = 0; r < size; ++r) {
+    std::uint64_t sum = 0;
+    const std::uint64_t* row = m.data() + r * size;
+    for (std::size_t c = 0; c < size; ++c) {
+      if (v[c] != 0) sum = p.add(sum, p.multiply(row[c], v[c]));
+    }
+    out[r] = sum;
+  }
+}
+
 // Whether v, m v, ..., m^(n-1) v are independent for a fixed v with
 // scattered entries (then the minimal polynomial of the n x n forms in m
 // has degree n); false tells nothing. n^3 steps, and fewer where v's
@@ -330,12 +346,7 @@ inline bool cyclic_modulo(const std::vector<std::uint64_t>& m, long long n, cons
     if (krylov.reduce(w, nullptr, p)) return false;
     krylov.add(std::move(w), {});
     if (k + 1 == size) break;
-    for (std::size_t r = 0; r < size; ++r) {
-      std::uint64_t sum = 0;
-      const std::uint64_t* row = m.data() + r * size;
-      for (std::size_t c = 0; c < size; ++c) sum = p.add(sum, p.multiply(row[c], current[c]));
-      next[r] = sum;
-    }
+    times_modulo(m, current, next, p);
     current.swap(next);
   }
   return true;
@@ -351,18 +362,6 @@ inline bool cyclic_modulo(const std::vector<std::uint64_t>& m, long long n, cons
 inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long long n,
                                        const word_modulus& p) {
   const auto size = static_cast<std::size_t>(n);
-  const auto times = [&m, size, &p](const std::vector<std::uint64_t>& v,
-                                    std::vector<std::uint64_t>& out) {
-    out.assign(size, 0);
-    for (std::size_t r = 0; r < size; ++r) {
-      std::uint64_t sum = 0;
-      const std::uint64_t* row = m.data() + r * size;
-      for (std::size_t c = 0; c < size; ++c) {
-        if (v[c] != 0) sum = p.add(sum, p.multiply(row[c], v[c]));
-      }
-      out[r] = sum;
-    }
-  };
   echelon_basis annihilated;  // a basis of vectors f(m) sends to 0
   const auto keep = [&annihilated, &p](std::vector<std::uint64_t>& v) {
     if (!annihilated.reduce(v, nullptr, p)) annihilated.add(std::move(v), {});
@@ -381,7 +380,7 @@ inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long
       for (std::size_t r = 0; r < size; ++r) g[r] = p.add(g[r], p.multiply(f[k], powers[k][r]));
       if (k + 1 == f.size()) break;
       powers.emplace_back();
-      times(powers[k], powers[k + 1]);
+      times_modulo(m, powers[k], powers[k + 1], p);
     }
     if (std::any_of(g.begin(), g.end(), [](std::uint64_t x) { return x != 0; })) {
       echelon_basis krylov;
@@ -397,7 +396,7 @@ inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long
           break;
         }
         krylov.add(std::move(w), std::move(poly));
-        times(current, next);
+        times_modulo(m, current, next, p);
         current.swap(next);
       }
       for (std::vector<std::uint64_t>& v : krylov.vectors) keep(v);
