@@ -17,6 +17,7 @@
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "elimination_kernel.hpp"
 
 namespace exact_linalg::detail {
 
@@ -199,102 +200,6 @@ inline bool residues_of(const matrix& a, const residue_field& field, bool transp
     }
   }
   return true;
-}
-
-// Gauss-Jordan elimination of the rows x cols forms in m, with pivots
-// sought in the first pivot_cols columns: returns the rank and the pivot
-// column of each pivot row; with reduced, every pivot is 1 and the entries
-// above it are cleared too (the reduced row echelon form), else only the
-// rows below are. The first nonzero entry of a column is its pivot, and a
-// row whose entry there is 0 is not touched, so banded and sparse matrices
-// cost what their nonzeros cost. With det, the form of the product of the
-// pivots, signed by the row swaps, goes there: for a square matrix its
-// determinant where the rank is full.
-inline long long eliminate_modulo_columns(std::vector<std::uint64_t>& m, long long rows,
-                                          long long cols, long long pivot_cols,
-                                          const word_modulus& p, bool reduced,
-                                          std::vector<long long>& pivots,
-                                          std::uint64_t* det = nullptr) {
-  pivots.clear();
-  std::uint64_t product = p.one();
-  const auto row = [&](long long i) { return m.data() + i * cols; };
-  long long r = 0;
-  for (long long c = 0; c < pivot_cols && r < rows; ++c) {
-    long long k = r;
-    while (k < rows && row(k)[c] == 0) ++k;
-    if (k == rows) continue;
-    if (k != r) {
-      for (long long j = c; j < cols; ++j) std::swap(row(k)[j], row(r)[j]);
-      product = p.subtract(0, product);
-    }
-    std::uint64_t* const top = row(r);
-    product = p.multiply(product, top[c]);
-    const std::uint64_t scale = p.inverse(top[c]);
-    for (long long j = c; j < cols; ++j) top[j] = p.multiply(top[j], scale);
-    for (long long i = reduced ? 0 : r + 1; i < rows; ++i) {
-      std::uint64_t* const target = row(i);
-      const std::uint64_t factor = target[c];
-      if (i == r || factor == 0) continue;
-      for (long long j = c; j < cols; ++j) {
-        target[j] = p.subtract(target[j], p.multiply(factor, top[j]));
-      }
-    }
-    pivots.push_back(c);
-    ++r;
-  }
-  if (det != nullptr) *det = product;
-  return r;
-}
-
-// The inverse of the n x n forms in m, in place, by Gauss-Jordan
-// elimination that keeps the inverse where the eliminated columns were: n^3
-// multiplications, where eliminating [m | I] takes 1.5 n^3. Row swaps make
-// it the inverse of the rows permuted, whose columns the swaps, undone in
-// reverse, put back. False where m is singular modulo the prime (m is then
-// left part way). With det, the form of the determinant goes there.
-inline bool invert_modulo(std::vector<std::uint64_t>& m, long long n, const word_modulus& p,
-                          std::uint64_t* det = nullptr) {
-  const auto row = [&](long long i) { return m.data() + i * n; };
-  std::uint64_t product = p.one();
-  std::vector<long long> swapped_with(static_cast<std::size_t>(n));
-  for (long long c = 0; c < n; ++c) {
-    long long k = c;
-    while (k < n && row(k)[c] == 0) ++k;
-    if (k == n) return false;
-    swapped_with[static_cast<std::size_t>(c)] = k;
-    if (k != c) {
-      for (long long j = 0; j < n; ++j) std::swap(row(k)[j], row(c)[j]);
-      product = p.subtract(0, product);
-    }
-    std::uint64_t* const top = row(c);
-    product = p.multiply(product, top[c]);
-    const std::uint64_t scale = p.inverse(top[c]);
-    top[c] = p.one();
-    for (long long j = 0; j < n; ++j) top[j] = p.multiply(top[j], scale);
-    for (long long i = 0; i < n; ++i) {
-      std::uint64_t* const target = row(i);
-      const std::uint64_t factor = target[c];
-      if (i == c || factor == 0) continue;
-      target[c] = 0;
-      for (long long j = 0; j < n; ++j) {
-        target[j] = p.subtract(target[j], p.multiply(factor, top[j]));
-      }
-    }
-  }
-  for (long long c = n; c-- > 0;) {
-    const long long k = swapped_with[static_cast<std::size_t>(c)];
-    if (k == c) continue;
-    for (long long i = 0; i < n; ++i) std::swap(row(i)[c], row(i)[k]);
-  }
-  if (det != nullptr) *det = product;
-  return true;
-}
-
-// The same with pivots sought in every column.
-inline long long eliminate_modulo(std::vector<std::uint64_t>& m, long long rows, long long cols,
-                                  const word_modulus& p, bool reduced,
-                                  std::vector<long long>& pivots) {
-  return eliminate_modulo_columns(m, rows, cols, cols, p, reduced, pivots);
 }
 
 // The residues (below the prime) of the real and imaginary parts of values
