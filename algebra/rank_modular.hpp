@@ -113,11 +113,11 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
   const auto whole_at = [&](long long row, long long col) {
     return whole[static_cast<std::size_t>(transposed ? col * width + row : row * width + col)];
   };
-  const auto size = static_cast<std::size_t>(r + 1);
-  std::vector<long long> support(size);
-  std::vector<std::uint64_t> forms(size);
-  std::vector<cnumber> x(size);
-  std::vector<long long> cleared(size);
+  const auto most = static_cast<std::size_t>(r + 1);
+  std::vector<long long> support(most);
+  std::vector<std::uint64_t> forms(most);
+  std::vector<cnumber> x(most);
+  std::vector<long long> cleared(most);
   for (long long f = 0; f < cols; ++f) {
     if (is_pivot[static_cast<std::size_t>(f)]) continue;
     for (long long i = r - 1; i >= 0; --i) {
@@ -129,19 +129,22 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
       }
       forms[static_cast<std::size_t>(i)] = p.subtract(0, sum);
     }
+    // x on its support: the pivot entries that are not 0, and f's 1.
     std::uint64_t scale = 1;  // the denominators' lcm, where it fits
     bool scale_fits = true;
+    std::size_t size = 0;
     for (long long i = 0; i < r; ++i) {
-      const bounded_fraction q =
-          reconstruct_fraction(p.leave(forms[static_cast<std::size_t>(i)]), p.modulus(), bound);
+      const std::uint64_t form = forms[static_cast<std::size_t>(i)];
+      if (form == 0) continue;
+      const bounded_fraction q = reconstruct_fraction(p.leave(form), p.modulus(), bound);
       if (!q.found) return false;
-      support[static_cast<std::size_t>(i)] = pivots[static_cast<std::size_t>(i)];
-      x[static_cast<std::size_t>(i)] = cnumber(fraction_parts::make(q.negative, q.num, q.den), 0);
+      support[size] = pivots[static_cast<std::size_t>(i)];
+      x[size++] = cnumber(fraction_parts::make(q.negative, q.num, q.den), 0);
       const auto den = static_cast<std::uint64_t>(q.den);
       scale_fits = scale_fits && !__builtin_mul_overflow(scale, den / gcd(scale, den), &scale);
     }
-    support[static_cast<std::size_t>(r)] = f;
-    x[static_cast<std::size_t>(r)] = cnumber(1, 0);
+    support[size] = f;
+    x[size++] = cnumber(1, 0);
     // L x on 64 bits.
     bool cleared_fits = is_whole && scale_fits && scale <= static_cast<std::uint64_t>(LLONG_MAX);
     for (std::size_t k = 0; k < size && cleared_fits; ++k) {
@@ -169,7 +172,8 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
         }
       }
       const cnumber sum = sum_of_products(
-          r + 1, [&](long long k) { return entry(row, support[static_cast<std::size_t>(k)]); },
+          static_cast<long long>(size),
+          [&](long long k) { return entry(row, support[static_cast<std::size_t>(k)]); },
           [&](long long k) { return x[static_cast<std::size_t>(k)]; });
       if (!(sum == 0)) return false;
     }
@@ -177,12 +181,181 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
   return true;
 }
 
-// The rank of a matrix of finite entries; throws only bad_alloc.
-inline long long rank_modular(const matrix& a) {
+// The nonzero entries of each row and column of a, and the kinds of its
+// entries, from one pass over them.
+struct nonzero_counts {
+  std::vector<long long> in_rows;
+  std::vector<long long> in_cols;
+  long long total = 0;
+  entry_kinds kinds;
+
+  explicit nonzero_counts(const matrix& a)
+      : in_rows(static_cast<std::size_t>(a.get_num_rows()), 0),
+        in_cols(static_cast<std::size_t>(a.get_num_cols()), 0) {
+    const long long cols = a.get_num_cols();
+    const vector* held = matrix_rows::of(a);
+    for (long long i = 0; i < a.get_num_rows(); ++i) {
+      const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
+      const cnumber* entries = held[i].begin();
+      long long count = 0;
+      for (long long j = 0; j < length; ++j) {
+        if (entries[j] == 0) continue;
+        ++count;
+        ++in_cols[static_cast<std::size_t>(j)];
+        kinds.finite = kinds.finite && entries[j].has_value();
+        kinds.gaussian = kinds.gaussian || !(entries[j].get_i() == 0);
+      }
+      in_rows[static_cast<std::size_t>(i)] = count;
+      total += count;
+    }
+  }
+  // The rows and the columns that are not 0: the rank is at most the
+  // fewer of them.
+  long long lines_bound() const {
+    const auto nonzero = [](const std::vector<long long>& counts) {
+      return static_cast<long long>(counts.size()) -
+             static_cast<long long>(std::count(counts.begin(), counts.end(), 0));
+    };
+    return std::min(nonzero(in_rows), nonzero(in_cols));
+  }
+  // Whether the zero pattern settles part of the rank (see peel_singletons):
+  // a sparse matrix with a line of at most one nonzero entry.
+  bool worth_peeling() const {
+    const auto has_single = [](const std::vector<long long>& counts) {
+      return std::any_of(counts.begin(), counts.end(), [](long long c) { return c <= 1; });
+    };
+    const double cells = static_cast<double>(in_rows.size()) * static_cast<double>(in_cols.size());
+    return static_cast<double>(total) * 4 <= cells && (has_single(in_rows) || has_single(in_cols));
+  }
+};
+
+// The zero pattern's share of the rank. A column whose one nonzero entry
+// is in row i makes a = [[x, w], [0, B]] after permutations, x != 0, whose
+// rank is 1 + rank(B); so does a row with one nonzero entry, by the
+// transpose. Peeling such pivots off, and the zero rows and columns they
+// leave, gives the rank of a as the count peeled plus the rank of the core
+// left (rows x cols of a, kept in order). Linear in the nonzeros.
+struct peeled_pattern {
+  long long rank = 0;
+  std::vector<long long> rows;
+  std::vector<long long> cols;
+};
+inline peeled_pattern peel_singletons(const matrix& a, const nonzero_counts& counts) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  // The nonzeros by row (row_start, in_row) and by column (col_start, in_col).
+  std::vector<long long> row_start(static_cast<std::size_t>(rows + 1), 0);
+  std::vector<long long> in_row;
+  in_row.reserve(static_cast<std::size_t>(counts.total));
+  std::vector<long long> col_count = counts.in_cols;
+  const vector* held = matrix_rows::of(a);
+  for (long long i = 0; i < rows; ++i) {
+    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
+    const cnumber* entries = held[i].begin();
+    for (long long j = 0; j < length; ++j) {
+      if (!(entries[j] == 0)) in_row.push_back(j);
+    }
+    row_start[static_cast<std::size_t>(i + 1)] = static_cast<long long>(in_row.size());
+  }
+  std::vector<long long> col_start(static_cast<std::size_t>(cols + 1), 0);
+  for (long long j = 0; j < cols; ++j) {
+    col_start[static_cast<std::size_t>(j + 1)] =
+        col_start[static_cast<std::size_t>(j)] + col_count[static_cast<std::size_t>(j)];
+  }
+  std::vector<long long> in_col(in_row.size());
+  {
+    std::vector<long long> next(col_start.begin(), col_start.end() - 1);
+    for (long long i = 0; i < rows; ++i) {
+      for (long long e = row_start[static_cast<std::size_t>(i)];
+           e < row_start[static_cast<std::size_t>(i + 1)]; ++e) {
+        in_col[static_cast<std::size_t>(
+            next[static_cast<std::size_t>(in_row[static_cast<std::size_t>(e)])]++)] = i;
+      }
+    }
+  }
+  // Live counts; a row or column is gone once peeled or emptied.
+  std::vector<long long> row_count = counts.in_rows;
+  std::vector<bool> row_gone(static_cast<std::size_t>(rows), false);
+  std::vector<bool> col_gone(static_cast<std::size_t>(cols), false);
+  // Singletons to peel: k >= 0 a row, k < 0 the column -k - 1.
+  std::vector<long long> singles;
+  for (long long i = 0; i < rows; ++i) {
+    if (row_count[static_cast<std::size_t>(i)] == 1) singles.push_back(i);
+  }
+  for (long long j = 0; j < cols; ++j) {
+    if (col_count[static_cast<std::size_t>(j)] == 1) singles.push_back(-j - 1);
+  }
+  peeled_pattern out;
+  const auto drop_row = [&](long long i) {
+    row_gone[static_cast<std::size_t>(i)] = true;
+    for (long long e = row_start[static_cast<std::size_t>(i)];
+         e < row_start[static_cast<std::size_t>(i + 1)]; ++e) {
+      const long long j = in_row[static_cast<std::size_t>(e)];
+      if (!col_gone[static_cast<std::size_t>(j)] && --col_count[static_cast<std::size_t>(j)] == 1) {
+        singles.push_back(-j - 1);
+      }
+    }
+  };
+  const auto drop_col = [&](long long j) {
+    col_gone[static_cast<std::size_t>(j)] = true;
+    for (long long e = col_start[static_cast<std::size_t>(j)];
+         e < col_start[static_cast<std::size_t>(j + 1)]; ++e) {
+      const long long i = in_col[static_cast<std::size_t>(e)];
+      if (!row_gone[static_cast<std::size_t>(i)] && --row_count[static_cast<std::size_t>(i)] == 1) {
+        singles.push_back(i);
+      }
+    }
+  };
+  while (!singles.empty()) {
+    const long long k = singles.back();
+    singles.pop_back();
+    if (k >= 0) {
+      if (row_gone[static_cast<std::size_t>(k)] || row_count[static_cast<std::size_t>(k)] != 1) {
+        continue;
+      }
+      long long j = -1;
+      for (long long e = row_start[static_cast<std::size_t>(k)]; j < 0; ++e) {
+        const long long c = in_row[static_cast<std::size_t>(e)];
+        if (!col_gone[static_cast<std::size_t>(c)]) j = c;
+      }
+      ++out.rank;
+      drop_row(k);
+      drop_col(j);
+    } else {
+      const long long j = -k - 1;
+      if (col_gone[static_cast<std::size_t>(j)] || col_count[static_cast<std::size_t>(j)] != 1) {
+        continue;
+      }
+      long long i = -1;
+      for (long long e = col_start[static_cast<std::size_t>(j)]; i < 0; ++e) {
+        const long long r = in_col[static_cast<std::size_t>(e)];
+        if (!row_gone[static_cast<std::size_t>(r)]) i = r;
+      }
+      ++out.rank;
+      drop_col(j);
+      drop_row(i);
+    }
+  }
+  for (long long i = 0; i < rows; ++i) {
+    if (!row_gone[static_cast<std::size_t>(i)] && row_count[static_cast<std::size_t>(i)] > 0) {
+      out.rows.push_back(i);
+    }
+  }
+  for (long long j = 0; j < cols; ++j) {
+    if (!col_gone[static_cast<std::size_t>(j)] && col_count[static_cast<std::size_t>(j)] > 0) {
+      out.cols.push_back(j);
+    }
+  }
+  return out;
+}
+
+// The rank of a matrix of finite entries (whose nonzero counts may be
+// known); throws only bad_alloc.
+inline long long rank_modular(const matrix& a, const nonzero_counts* known = nullptr) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   if (rows == 0 || cols == 0) return 0;
-  const bool gaussian = kinds_of(a).gaussian;
+  const bool gaussian = known != nullptr ? known->kinds.gaussian : kinds_of(a).gaussian;
   prime_walk primes(gaussian);
   std::vector<std::uint64_t> m;
   std::vector<long long> pivots;
@@ -190,24 +363,8 @@ inline long long rank_modular(const matrix& a) {
   while (!residues_of(a, field, false, m)) field = primes.next();
   long long best = eliminate_modulo(m, rows, cols, field.mod, false, pivots);
   if (best == (rows < cols ? rows : cols)) return best;  // full rank: the usual case
-
-  long long nonzero_rows = 0;
-  std::vector<bool> col_nonzero(static_cast<std::size_t>(cols), false);
-  const vector* held = matrix_rows::of(a);
-  for (long long i = 0; i < rows; ++i) {
-    bool nonzero = false;
-    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
-    const cnumber* entries = held[i].begin();
-    for (long long j = 0; j < length; ++j) {
-      if (entries[j] == 0) continue;
-      nonzero = true;
-      col_nonzero[static_cast<std::size_t>(j)] = true;
-    }
-    nonzero_rows += nonzero ? 1 : 0;
-  }
-  const auto nonzero_cols =
-      static_cast<long long>(std::count(col_nonzero.begin(), col_nonzero.end(), true));
-  if (best >= (nonzero_rows < nonzero_cols ? nonzero_rows : nonzero_cols)) return best;
+  const long long lines = known != nullptr ? known->lines_bound() : nonzero_counts(a).lines_bound();
+  if (best >= lines) return best;
 
   // A kernel from this prime's echelon form, of a and then of its transpose.
   if (kernel_certifies(a, false, m, cols, best, pivots, field.mod)) return best;
@@ -233,7 +390,7 @@ inline long long rank_modular(const matrix& a) {
     if (r > best) {
       best = r;  // the earlier primes were the unlucky ones
       proven_bits = 0;
-      if (best >= (nonzero_rows < nonzero_cols ? nonzero_rows : nonzero_cols)) return best;
+      if (best >= lines) return best;
     }
     proven_bits += 63;
   }
@@ -241,14 +398,34 @@ inline long long rank_modular(const matrix& a) {
 
 // The rank as rank() gives it.
 inline long long rank_any(const matrix& a) {
-  if (!all_finite(a)) return -1;
   if (a.get_num_rows() <= fraction_free_rank_limit &&
       a.get_num_cols() <= fraction_free_rank_limit) {
+    if (!all_finite(a)) return -1;
     const long long r = rank_fraction_free(a);
     if (r >= 0) return r;
   }
   try {
-    return rank_modular(a);
+    if (a.get_num_rows() == 0 || a.get_num_cols() == 0) return 0;
+    const nonzero_counts counts(a);
+    if (!counts.kinds.finite) return -1;
+    // A sparse matrix first sheds the pivots its zero pattern shows.
+    if (counts.worth_peeling()) {
+      const peeled_pattern peeled = peel_singletons(a, counts);
+      const auto core_rows = static_cast<long long>(peeled.rows.size());
+      const auto core_cols = static_cast<long long>(peeled.cols.size());
+      if (core_rows == 0 || core_cols == 0) return peeled.rank;
+      matrix core(core_rows, core_cols);
+      if (!has_shape(core, core_rows, core_cols)) return -1;
+      for (long long i = 0; i < core_rows; ++i) {
+        for (long long j = 0; j < core_cols; ++j) {
+          const cnumber z = a.get_entry(peeled.rows[static_cast<std::size_t>(i)],
+                                        peeled.cols[static_cast<std::size_t>(j)]);
+          if (!(z == 0)) core.set_entry(i, j, z);
+        }
+      }
+      return peeled.rank + rank_modular(core);
+    }
+    return rank_modular(a, &counts);
   } catch (...) {
     return -1;  // no memory for the work
   }

@@ -179,4 +179,55 @@ TEST(RankAtScale, TridiagonalAndUnimodular) {
   EXPECT_EQ(rank(of(u)), m - 1);
 }
 
+// Sparse matrices shed the pivots their zero pattern shows before any
+// prime: the rank must stay the one the modular method certifies alone,
+// with the pattern's singletons in rows, in columns, and in chains.
+TEST(RankAtScale, SparsePatternsShedTheirPivots) {
+  // A singleton row whose column has other entries; the two rows left are
+  // equal once that column is gone: 1 + 1.
+  EXPECT_EQ(rank(of({{5, 0, 0}, {3, 1, 1}, {3, 1, 1}})), 2);
+  EXPECT_EQ(rank(of({{5, 3, 3}, {0, 1, 1}, {0, 1, 1}})), 2);
+  // Peeling ends on a dense deficient core.
+  std::mt19937_64 rng(44);
+  const std::vector<std::vector<long long>> core =
+      last_row_the_sum(12, [&rng] { return static_cast<long long>(rng() % 19) - 9; });
+  std::vector<std::vector<long long>> framed(40, std::vector<long long>(40, 0));
+  for (std::size_t i = 0; i < core.size(); ++i) {
+    for (std::size_t j = 0; j < core.size(); ++j) framed[i + 28][j + 28] = core[i][j];
+  }
+  for (std::size_t k = 0; k < 28; ++k) {
+    framed[k][k] = 1;  // a chain: each row is a singleton once the next is gone
+    framed[k][k + 1] = -2;
+    framed[k + 5][k] = 3;  // and columns with more than one entry
+  }
+  ASSERT_EQ(rank_modulo_small_prime(core), 11);
+  EXPECT_EQ(rank(of(framed)), exact_linalg::detail::rank_modular(of(framed)));
+  const struct {
+    long long rows;
+    long long cols;
+    unsigned one_in;  // an entry is nonzero with probability 1 / one_in
+  } shapes[] = {{32, 32, 20}, {16, 16, 8}, {60, 45, 12}, {45, 60, 30}, {100, 100, 40}, {24, 24, 5}};
+  for (const auto& shape : shapes) {
+    for (int k = 0; k < 6; ++k) {
+      std::vector<std::vector<long long>> a(
+          static_cast<std::size_t>(shape.rows),
+          std::vector<long long>(static_cast<std::size_t>(shape.cols)));
+      for (auto& row : a) {
+        for (auto& e : row)
+          e = rng() % shape.one_in == 0 ? static_cast<long long>(rng() % 19) - 9 : 0;
+      }
+      // Some rows the sum of two others.
+      for (int d = 0; d < k; ++d) {
+        const auto to = static_cast<std::size_t>(rng() % static_cast<std::uint64_t>(shape.rows));
+        const auto x = static_cast<std::size_t>(rng() % static_cast<std::uint64_t>(shape.rows));
+        const auto y = static_cast<std::size_t>(rng() % static_cast<std::uint64_t>(shape.rows));
+        for (std::size_t j = 0; j < a[to].size(); ++j) a[to][j] = a[x][j] + a[y][j];
+      }
+      const matrix m = of(a);
+      EXPECT_EQ(rank(m), exact_linalg::detail::rank_modular(m))
+          << shape.rows << " x " << shape.cols << ", one in " << shape.one_in << ", case " << k;
+    }
+  }
+}
+
 }  // namespace

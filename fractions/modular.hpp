@@ -164,6 +164,36 @@ struct bounded_fraction {
   uint128 den = 1;
 };
 
+// reconstruct_fraction below for a modulus of one word, where every step's
+// division is a word's: the rows' values stay below m.
+constexpr bounded_fraction reconstruct_word_fraction(uint128 u128, uint128 m128, uint128 bound128) {
+  const auto m = static_cast<std::uint64_t>(m128);
+  const auto bound = bound128 < m128 ? static_cast<std::uint64_t>(bound128) : m;
+  std::uint64_t r0 = m;
+  auto r1 = static_cast<std::uint64_t>(u128);
+  std::uint64_t t0 = 0;
+  std::uint64_t t1 = 1;
+  bool t1_negative = false;
+  while (r1 > bound) {
+    const std::uint64_t q = r0 / r1;
+    const std::uint64_t r = r0 - q * r1;
+    const std::uint64_t t = t0 + q * t1;
+    r0 = r1;
+    r1 = r;
+    t0 = t1;
+    t1 = t;
+    t1_negative = !t1_negative;
+  }
+  bounded_fraction f;
+  if (t1 > bound) return f;
+  const std::uint64_t g = gcd(r1, t1);
+  f.found = true;
+  f.num = r1 / g;
+  f.den = t1 / g;
+  f.negative = t1_negative && f.num != 0;
+  return f;
+}
+
 // Wang's rational reconstruction. For u < m and 2·bound² < m there is at
 // most one fraction n/d with |n| <= bound, 0 < d <= bound and gcd(d, m) = 1
 // congruent to u modulo m (two such, n/d and n'/d', would make n·d' - n'·d
@@ -178,6 +208,7 @@ struct bounded_fraction {
 // cofactors grow, so the first row whose remainder is at most bound has
 // the smallest cofactor of the rows that could hold it.
 constexpr bounded_fraction reconstruct_fraction(uint128 u, uint128 m, uint128 bound) {
+  if ((m >> 64) == 0) return reconstruct_word_fraction(u, m, bound);
   uint128 r0 = m;
   uint128 r1 = u;
   // Cofactor magnitudes; their signs alternate, the one of u's row +1.
