@@ -283,6 +283,91 @@ inline long long eliminate_modulo(std::vector<std::uint64_t>& m, long long rows,
   return eliminate_modulo_columns(m, rows, cols, cols, p, reduced, pivots);
 }
 
+// Arithmetic modulo a prime q below 2^29, where products of two residues
+// (below 2^58) can be summed 32 at a time in a word before one reduction:
+// the cheapest way to a rank that a prime only has to bound from below.
+class small_modulus {
+ public:
+  explicit constexpr small_modulus(std::uint32_t q) : q_(q), reciprocal_(~std::uint64_t{0} / q) {}
+
+  constexpr std::uint32_t modulus() const { return q_; }
+  // x mod q for any word x (Barrett: the quotient from the reciprocal is
+  // short by at most 2).
+  constexpr std::uint32_t reduce(std::uint64_t x) const {
+    std::uint64_t r =
+        x - static_cast<std::uint64_t>((static_cast<uint128>(x) * reciprocal_) >> 64) * q_;
+    while (r >= q_) r -= q_;
+    return static_cast<std::uint32_t>(r);
+  }
+  // 1/x mod q for a residue x != 0, by Euclid's algorithm.
+  constexpr std::uint32_t inverse(std::uint32_t x) const {
+    std::int64_t r0 = q_;
+    std::int64_t r1 = x;
+    std::int64_t t0 = 0;
+    std::int64_t t1 = 1;
+    while (r1 != 0) {
+      const std::int64_t k = r0 / r1;
+      const std::int64_t r = r0 - k * r1;
+      const std::int64_t t = t0 - k * t1;
+      r0 = r1;
+      r1 = r;
+      t0 = t1;
+      t1 = t;
+    }
+    return static_cast<std::uint32_t>(t0 < 0 ? t0 + q_ : t0);
+  }
+
+ private:
+  std::uint32_t q_;
+  std::uint64_t reciprocal_;
+};
+
+// The largest prime below 2^29.
+constexpr std::uint32_t small_prime = (std::uint32_t{1} << 29) - 3;
+
+// The rank of the rows x cols residues modulo q in m (each below q), by
+// elimination that adds f (q - u) for each entry and reduces only the
+// pivot column as it is reached and the rest every 32 pivots.
+inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows, long long cols,
+                                   const small_modulus& q) {
+  const auto row = [&](long long i) { return m.data() + i * cols; };
+  std::vector<std::uint32_t> top(static_cast<std::size_t>(cols));
+  long long r = 0;
+  int unreduced = 0;  // pivots since the last reduction
+  for (long long c = 0; c < cols && r < rows; ++c) {
+    long long k = r;
+    for (; k < rows; ++k) {
+      row(k)[c] = q.reduce(row(k)[c]);
+      if (row(k)[c] != 0) break;
+    }
+    if (k == rows) continue;
+    if (k != r) {
+      for (long long j = c; j < cols; ++j) std::swap(row(k)[j], row(r)[j]);
+    }
+    // top = -(pivot row) / pivot, so that each row below adds f top.
+    const std::uint64_t scale = q.inverse(static_cast<std::uint32_t>(row(r)[c]));
+    for (long long j = c + 1; j < cols; ++j) {
+      const std::uint32_t v = q.reduce(q.reduce(row(r)[j]) * scale);
+      top[static_cast<std::size_t>(j)] = v == 0 ? 0 : q.modulus() - v;
+    }
+    const std::uint32_t* const u = top.data();
+    for (long long i = r + 1; i < rows; ++i) {
+      std::uint64_t* const target = row(i);
+      const std::uint64_t factor = q.reduce(target[c]);
+      if (factor == 0) continue;
+      for (long long j = c + 1; j < cols; ++j) target[j] += factor * u[j];
+    }
+    ++r;
+    if (++unreduced == 32) {
+      unreduced = 0;
+      for (long long i = r; i < rows; ++i) {
+        for (long long j = c + 1; j < cols; ++j) row(i)[j] = q.reduce(row(i)[j]);
+      }
+    }
+  }
+  return r;
+}
+
 // The inverse of the n x n forms in m, in place, by row-by-row Gauss-Jordan
 // elimination that keeps the inverse where the eliminated columns were: n^3
 // multiplications, where eliminating [m | I] takes 1.5 n^3. Row swaps make

@@ -143,4 +143,71 @@ TEST(EliminationKernel, InverseByPanelsIsTheInverse) {
   }
 }
 
+// The rank of residues modulo q by textbook elimination with % after every
+// product, for the half-word kernel to agree with.
+long long textbook_rank(std::vector<std::vector<std::uint64_t>> m, std::uint64_t q) {
+  const auto inverse = [q](std::uint64_t x) {
+    std::uint64_t result = 1;
+    for (std::uint64_t e = q - 2; e > 0; e >>= 1) {
+      if ((e & 1) != 0) result = result * x % q;
+      x = x * x % q;
+    }
+    return result;
+  };
+  std::size_t r = 0;
+  for (std::size_t c = 0; !m.empty() && c < m[0].size() && r < m.size(); ++c) {
+    std::size_t p = r;
+    while (p < m.size() && m[p][c] == 0) ++p;
+    if (p == m.size()) continue;
+    std::swap(m[p], m[r]);
+    const std::uint64_t s = inverse(m[r][c]);
+    for (auto& e : m[r]) e = e * s % q;
+    for (std::size_t i = r + 1; i < m.size(); ++i) {
+      const std::uint64_t f = m[i][c];
+      for (std::size_t j = c; j < m[i].size(); ++j) m[i][j] = (m[i][j] + (q - f) * m[r][j]) % q;
+    }
+    ++r;
+  }
+  return static_cast<long long>(r);
+}
+
+TEST(EliminationKernel, HalfWordRanksAgreeWithTextbookOnes) {
+  const exact_linalg::detail::small_modulus q(exact_linalg::detail::small_prime);
+  const std::uint64_t p = q.modulus();
+  for (const std::uint64_t x : {std::uint64_t{0}, p - 1, p, p + 1, 3 * p - 1, ~std::uint64_t{0},
+                                std::uint64_t{1} << 63, (std::uint64_t{1} << 58) * 63}) {
+    EXPECT_EQ(q.reduce(x), x % p) << x;
+  }
+  for (const std::uint32_t x : {1U, 2U, 12345U, static_cast<std::uint32_t>(p - 1)}) {
+    EXPECT_EQ(static_cast<std::uint64_t>(q.inverse(x)) * x % p, 1U) << x;
+  }
+  std::mt19937_64 gen(5);
+  const struct {
+    long long rows;
+    long long cols;
+    int dependent;  // rows made combinations of others
+    bool large;     // residues near q rather than small
+  } shapes[] = {{1, 1, 0, true},   {5, 9, 0, false},  {40, 40, 0, true},   {40, 40, 6, true},
+                {70, 33, 0, true}, {33, 70, 3, true}, {100, 100, 1, true}, {64, 64, 20, false}};
+  for (const auto& s : shapes) {
+    std::vector<std::vector<std::uint64_t>> a(
+        static_cast<std::size_t>(s.rows),
+        std::vector<std::uint64_t>(static_cast<std::size_t>(s.cols)));
+    for (auto& row : a) {
+      for (auto& e : row) e = s.large ? p - 1 - gen() % 1000 : gen() % 4;
+    }
+    for (int d = 0; d < s.dependent; ++d) {
+      auto& to = a[gen() % a.size()];
+      const auto& x = a[gen() % a.size()];
+      const auto& y = a[gen() % a.size()];
+      const std::uint64_t f = gen() % p;
+      for (std::size_t j = 0; j < to.size(); ++j) to[j] = (x[j] + f * y[j]) % p;
+    }
+    std::vector<std::uint64_t> flat;
+    for (const auto& row : a) flat.insert(flat.end(), row.begin(), row.end());
+    EXPECT_EQ(exact_linalg::detail::rank_modulo_small(flat, s.rows, s.cols, q), textbook_rank(a, p))
+        << s.rows << " x " << s.cols;
+  }
+}
+
 }  // namespace

@@ -202,6 +202,36 @@ inline bool residues_of(const matrix& a, const residue_field& field, bool transp
   return true;
 }
 
+// Whether a has full rank, min(rows, cols), as its image modulo
+// small_prime shows: a prime can only lower the rank, so full rank there is
+// full rank, at about half the cost of a word prime's elimination. lower
+// says nothing for sure (the prime may divide a minor); not_whole, that the
+// entries are not all real whole numbers and the image was not taken.
+enum class small_prime_rank { full, lower, not_whole };
+inline small_prime_rank rank_modulo_small_prime(const matrix& a) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  const small_modulus q(small_prime);
+  std::vector<std::uint64_t> m(static_cast<std::size_t>(rows * cols), 0);
+  const vector* held = matrix_rows::of(a);
+  for (long long i = 0; i < rows; ++i) {
+    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
+    const cnumber* entries = held[i].begin();
+    for (long long j = 0; j < length; ++j) {
+      const fraction re = entries[j].get_r();
+      if (fraction_parts::den(re) != 1 || !(entries[j].get_i() == 0)) {
+        return small_prime_rank::not_whole;
+      }
+      const std::uint32_t v = q.reduce(fraction_parts::num(re));
+      m[static_cast<std::size_t>(i * cols + j)] =
+          fraction_parts::negative(re) && v != 0 ? q.modulus() - v : v;
+    }
+  }
+  return rank_modulo_small(m, rows, cols, q) == (rows < cols ? rows : cols)
+             ? small_prime_rank::full
+             : small_prime_rank::lower;
+}
+
 // The residues (below the prime) of the real and imaginary parts of values
 // whose forms are first, with i sent to field's root s, and, for Gaussian
 // values, second, with i sent to -s: the real part is (first + second) / 2,
@@ -246,6 +276,18 @@ class part_rebuilder {
   // The fraction for r1 mod p1 and r2 mod p2 into out; false where there is
   // none with terms of at most 2^63, or it has no 64-bit pair.
   bool rebuild(std::uint64_t r1, std::uint64_t r2, fraction& out) {
+    // A whole number v with |v| <= 2^63 below both primes has the same
+    // residue modulo each (p - |v| for v < 0), and v / 1 is then the one
+    // fraction within the bounds.
+    constexpr std::uint64_t half = std::uint64_t{1} << 63;
+    if (r1 == r2 && r1 <= half) {
+      out = fraction_parts::make(false, r1, 1);
+      return out.has_value();
+    }
+    if (m1_.modulus() - r1 == m2_.modulus() - r2 && m1_.modulus() - r1 <= half) {
+      out = fraction_parts::make(true, m1_.modulus() - r1, 1);
+      return out.has_value();
+    }
     if (den_ != 1) {
       // c = r·D mod p1 p2, as the residues of r·D.
       const std::uint64_t c1 = m1_.leave(m1_.multiply(m1_.enter(r1), m1_.enter(den_)));

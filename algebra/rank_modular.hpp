@@ -356,13 +356,18 @@ inline long long rank_modular(const matrix& a, const nonzero_counts* known = nul
   const long long cols = a.get_num_cols();
   if (rows == 0 || cols == 0) return 0;
   const bool gaussian = known != nullptr ? known->kinds.gaussian : kinds_of(a).gaussian;
+  const long long full = rows < cols ? rows : cols;
+  // Full rank modulo the small prime first: half a word prime's cost where
+  // it answers (0.5-0.6 of the word prime's time at 12 x 12 to 100 x 100),
+  // and half of one more where it does not.
+  if (!gaussian && rank_modulo_small_prime(a) == small_prime_rank::full) return full;
   prime_walk primes(gaussian);
   std::vector<std::uint64_t> m;
   std::vector<long long> pivots;
   residue_field field = primes.next();
   while (!residues_of(a, field, false, m)) field = primes.next();
   long long best = eliminate_modulo(m, rows, cols, field.mod, false, pivots);
-  if (best == (rows < cols ? rows : cols)) return best;  // full rank: the usual case
+  if (best == full) return best;  // full rank: the usual case
   const long long lines = known != nullptr ? known->lines_bound() : nonzero_counts(a).lines_bound();
   if (best >= lines) return best;
 

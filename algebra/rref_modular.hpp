@@ -102,13 +102,25 @@ inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<lon
   reduced_residues best;
   reduced_residues agreeing;
   prime_walk primes(gaussian);
+  // Full column rank: the form is the identity over zero rows.
+  const auto identity = [&] {
+    pivots.clear();
+    for (long long k = 0; k < cols; ++k) {
+      r.set_entry(k, k, cnumber(1, 0));
+      pivots.push_back(k);
+    }
+    return modular_form::found;
+  };
   if (cols <= rows) {
+    const small_prime_rank small = rank_modulo_small_prime(a);
+    if (small == small_prime_rank::full) return identity();
     std::vector<std::uint64_t> m;
-    const residue_field field = primes.next();
-    if (residues_of(a, field, false, m) &&
-        eliminate_modulo(m, rows, cols, field.mod, false, pivots) == cols) {
-      for (long long k = 0; k < cols; ++k) r.set_entry(k, k, cnumber(1, 0));
-      return modular_form::found;
+    if (small == small_prime_rank::not_whole) {
+      const residue_field field = primes.next();
+      if (residues_of(a, field, false, m) &&
+          eliminate_modulo(m, rows, cols, field.mod, false, pivots) == cols) {
+        return identity();
+      }
     }
   }
   const auto failed = [&] {
@@ -116,7 +128,7 @@ inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<lon
     for (long long k = 0; k < rank; ++k) {
       if (best.pivots[static_cast<std::size_t>(k)] != k) return modular_form::undecided;
     }
-    if (rank_modular(a) != rank) return modular_form::undecided;
+    if (rank_any(a) != rank) return modular_form::undecided;
     pivots = best.pivots;
     return modular_form::no_pair;
   };
@@ -285,7 +297,7 @@ inline matrix_result solve_any(const matrix& a, const matrix& b) {
       return matrix_result{unique ? outcome::exact : outcome::not_unique, std::move(x)};
     }
     // The form undecided: the ranks still prove a system without solutions.
-    if (rank_modular(joined) > rank_modular(a)) {
+    if (rank_any(joined) > rank_any(a)) {
       return matrix_result{outcome::inconsistent, matrix(0, 0)};
     }
   } catch (...) {

@@ -168,7 +168,7 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
     // Two primes usually; where a is singular modulo them, its rank says
     // whether it is singular or they were unlucky.
     modular_solve result = solve_by_residues(a, b, 2, x);
-    if (result == modular_solve::undecided && rank_modular(a) == n) {
+    if (result == modular_solve::undecided && rank_any(a) == n) {
       result = solve_by_residues(a, b, 64, x);
     }
     switch (result) {
