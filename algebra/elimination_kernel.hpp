@@ -327,13 +327,14 @@ constexpr std::uint32_t small_prime = (std::uint32_t{1} << 29) - 3;
 
 // The rank of the rows x cols residues modulo q in m (each below q), by
 // elimination that adds f (q - u) for each entry and reduces only the
-// pivot column as it is reached and the rest every 32 pivots.
+// pivot column as it is reached and a row before its 33rd sum. A row
+// takes the pivot row's span only, up to its last nonzero entry.
 inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows, long long cols,
                                    const small_modulus& q) {
   const auto row = [&](long long i) { return m.data() + i * cols; };
   std::vector<std::uint32_t> top(static_cast<std::size_t>(cols));
+  std::vector<unsigned char> sums(static_cast<std::size_t>(rows), 0);  // since its reduction
   long long r = 0;
-  int unreduced = 0;  // pivots since the last reduction
   for (long long c = 0; c < cols && r < rows; ++c) {
     long long k = r;
     for (; k < rows; ++k) {
@@ -343,27 +344,29 @@ inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows
     if (k == rows) continue;
     if (k != r) {
       for (long long j = c; j < cols; ++j) std::swap(row(k)[j], row(r)[j]);
+      std::swap(sums[static_cast<std::size_t>(k)], sums[static_cast<std::size_t>(r)]);
     }
     // top = -(pivot row) / pivot, so that each row below adds f top.
     const std::uint64_t scale = q.inverse(static_cast<std::uint32_t>(row(r)[c]));
+    long long end = c + 1;
     for (long long j = c + 1; j < cols; ++j) {
       const std::uint32_t v = q.reduce(q.reduce(row(r)[j]) * scale);
       top[static_cast<std::size_t>(j)] = v == 0 ? 0 : q.modulus() - v;
+      if (v != 0) end = j + 1;
     }
     const std::uint32_t* const u = top.data();
     for (long long i = r + 1; i < rows; ++i) {
       std::uint64_t* const target = row(i);
       const std::uint64_t factor = q.reduce(target[c]);
-      if (factor == 0) continue;
-      for (long long j = c + 1; j < cols; ++j) target[j] += factor * u[j];
+      if (factor == 0 || end == c + 1) continue;
+      // Below q + 32 q^2 < 2^64 until then.
+      if (++sums[static_cast<std::size_t>(i)] > 32) {
+        for (long long j = c + 1; j < cols; ++j) target[j] = q.reduce(target[j]);
+        sums[static_cast<std::size_t>(i)] = 1;
+      }
+      for (long long j = c + 1; j < end; ++j) target[j] += factor * u[j];
     }
     ++r;
-    if (++unreduced == 32) {
-      unreduced = 0;
-      for (long long i = r; i < rows; ++i) {
-        for (long long j = c + 1; j < cols; ++j) row(i)[j] = q.reduce(row(i)[j]);
-      }
-    }
   }
   return r;
 }

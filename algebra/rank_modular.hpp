@@ -349,18 +349,14 @@ inline peeled_pattern peel_singletons(const matrix& a, const nonzero_counts& cou
   return out;
 }
 
-// The rank of a matrix of finite entries (whose nonzero counts may be
-// known); throws only bad_alloc.
-inline long long rank_modular(const matrix& a, const nonzero_counts* known = nullptr) {
+// The rank of a matrix of finite entries by word primes (its nonzero
+// counts may be known); throws only bad_alloc.
+inline long long rank_by_word_primes(const matrix& a, const nonzero_counts* known = nullptr) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   if (rows == 0 || cols == 0) return 0;
   const bool gaussian = known != nullptr ? known->kinds.gaussian : kinds_of(a).gaussian;
   const long long full = rows < cols ? rows : cols;
-  // Full rank modulo the small prime first: half a word prime's cost where
-  // it answers (0.5-0.6 of the word prime's time at 12 x 12 to 100 x 100),
-  // and half of one more where it does not.
-  if (!gaussian && rank_modulo_small_prime(a) == small_prime_rank::full) return full;
   prime_walk primes(gaussian);
   std::vector<std::uint64_t> m;
   std::vector<long long> pivots;
@@ -401,16 +397,34 @@ inline long long rank_modular(const matrix& a, const nonzero_counts* known = nul
   }
 }
 
+// Full rank modulo the small prime, for real whole entries: half a word
+// prime's cost where it answers (0.5-0.6 of the word prime's time from 4 x 4
+// to 100 x 100), and about half of one more where it does not.
+inline bool full_rank_by_small_prime(const matrix& a, bool gaussian) {
+  return !gaussian && rank_modulo_small_prime(a) == small_prime_rank::full;
+}
+
+// The rank of a matrix of finite entries; throws only bad_alloc.
+inline long long rank_modular(const matrix& a) {
+  if (full_rank_by_small_prime(a, kinds_of(a).gaussian)) {
+    return std::min(a.get_num_rows(), a.get_num_cols());
+  }
+  return rank_by_word_primes(a);
+}
+
 // The rank as rank() gives it.
 inline long long rank_any(const matrix& a) {
-  if (a.get_num_rows() <= fraction_free_rank_limit &&
-      a.get_num_cols() <= fraction_free_rank_limit) {
-    if (!all_finite(a)) return -1;
-    const long long r = rank_fraction_free(a);
-    if (r >= 0) return r;
-  }
+  const long long full = std::min(a.get_num_rows(), a.get_num_cols());
   try {
-    if (a.get_num_rows() == 0 || a.get_num_cols() == 0) return 0;
+    if (a.get_num_rows() <= fraction_free_rank_limit &&
+        a.get_num_cols() <= fraction_free_rank_limit) {
+      const entry_kinds kinds = kinds_of(a);
+      if (!kinds.finite) return -1;
+      if (full_rank_by_small_prime(a, kinds.gaussian)) return full;
+      const long long r = rank_fraction_free(a);
+      if (r >= 0) return r;
+    }
+    if (full == 0) return 0;
     const nonzero_counts counts(a);
     if (!counts.kinds.finite) return -1;
     // A sparse matrix first sheds the pivots its zero pattern shows.
@@ -430,7 +444,8 @@ inline long long rank_any(const matrix& a) {
       }
       return peeled.rank + rank_modular(core);
     }
-    return rank_modular(a, &counts);
+    if (full_rank_by_small_prime(a, counts.kinds.gaussian)) return full;
+    return rank_by_word_primes(a, &counts);
   } catch (...) {
     return -1;  // no memory for the work
   }
