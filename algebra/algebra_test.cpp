@@ -102,6 +102,10 @@ TEST(Algebra, DeterminantTraceAndRankEdges) {
       {"det of rationals", determinant(parse("| (1/2) | (1/3) |\n| (1/3) | (1/4) |")),
        cnumber(fraction(1, 72), 0)},
       {"det of a swap", determinant(parse("|  | 1 |\n| 1 |  |")), cnumber(-1, 0)},
+      {"det with a zero column", determinant(parse("| 3 |  | 1 |\n| 2 |  | 5 |\n| i |  | 7 |")),
+       cnumber(0, 0)},
+      {"det with a zero column and a 1/0 entry", determinant(parse("| (1/0) |  |\n| 2 |  |")),
+       unknown},
       {"det with no pair", determinant(parse("| 9223372036854775807 |  |\n|  | 2 |")),
        cnumber(none, 0)},
       {"det whose products leave 64 bits",
@@ -167,6 +171,32 @@ TEST(Algebra, DeterminantTraceAndRankEdges) {
   EXPECT_EQ(rank(parse("| 1 | 2 |\n| 2 | 4 |")), 1);
   EXPECT_EQ(rank(parse("| 1 | i |\n| i | -1 |")), 1);  // the second row is i times the first
   EXPECT_EQ(rank(parse("| (1/0) |")), -1);
+}
+
+// A zero row or column makes a square matrix singular before any
+// elimination; solve then still finds the solutions there are.
+TEST(Algebra, ZeroLinesMakeSquareMatricesSingular) {
+  for (const long long n : {3LL, 20LL}) {
+    matrix a(n, n);
+    for (long long i = 0; i < n; ++i) {
+      for (long long j = 0; j + 1 < n; ++j)
+        a.set_entry(i, j, cnumber((i == j) ? 2 : (i + j) % 3, 0));
+    }
+    // Column n - 1 is 0: x_(n-1) is free, and b = a e_0 has solutions.
+    matrix b(n, 1);
+    for (long long i = 0; i < n; ++i) b.set_entry(i, 0, a.get_entry(i, 0));
+    SCOPED_TRACE(n);
+    EXPECT_EQ(determinant(a), cnumber(0, 0));
+    EXPECT_EQ(inverse(a).status, outcome::singular);
+    const matrix_result x = solve(a, b);
+    ASSERT_EQ(x.status, outcome::not_unique);
+    EXPECT_TRUE(a * x.value == b);
+    // A zero row with a nonzero right side: no solution.
+    const matrix t = transpose(a);
+    matrix c(n, 1);
+    c.set_entry(n - 1, 0, cnumber(1, 0));
+    EXPECT_EQ(solve(t, c).status, outcome::inconsistent);
+  }
 }
 
 TEST(Algebra, ProductsSumsAndTransposes) {

@@ -144,6 +144,11 @@ inline cnumber determinant_any(const matrix& a) {
   long long small = 0;
   if (small_whole_determinant(a, small)) return cnumber(fraction(small), fraction());
   if (!all_finite(a)) return unknown;
+  try {
+    if (has_zero_line(a)) return cnumber(0, 0);
+  } catch (...) {
+    return unknown;  // no memory for the work
+  }
   if (n <= fraction_free_determinant_limit) {
     const cnumber d = determinant_fraction_free(a);
     if (d.has_value()) return d;

@@ -79,6 +79,25 @@ inline entry_kinds kinds_of(const matrix& a) {
 }
 inline bool all_finite(const matrix& a) { return kinds_of(a).finite; }
 
+// Whether a row or a column of a is 0: then a square a is singular.
+inline bool has_zero_line(const matrix& a) {
+  const long long cols = a.get_num_cols();
+  std::vector<bool> col_nonzero(static_cast<std::size_t>(cols), false);
+  const vector* held = matrix_rows::of(a);
+  for (long long i = 0; i < a.get_num_rows(); ++i) {
+    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
+    const cnumber* entries = held[i].begin();
+    bool nonzero = false;
+    for (long long j = 0; j < length; ++j) {
+      if (entries[j] == 0) continue;
+      nonzero = true;
+      col_nonzero[static_cast<std::size_t>(j)] = true;
+    }
+    if (!nonzero) return true;
+  }
+  return std::find(col_nonzero.begin(), col_nonzero.end(), false) != col_nonzero.end();
+}
+
 // The forms of many fractions modulo one prime, with one inversion for all
 // their denominators (Montgomery's trick: invert the running product once,
 // then peel each inverse off it with two multiplications).

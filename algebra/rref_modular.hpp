@@ -196,6 +196,22 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
   const long long cols = a.get_num_cols();
   const bool small = rows <= fraction_free_rref_limit && cols <= fraction_free_rref_limit;
   if (small) {
+    // Full column rank modulo the small prime: the identity over zero rows.
+    try {
+      if (cols <= rows && rank_modulo_small_prime(a) == small_prime_rank::full) {
+        matrix r(rows, cols);
+        if (has_shape(r, rows, cols)) {
+          std::vector<long long> pivots(static_cast<std::size_t>(cols));
+          for (long long k = 0; k < cols; ++k) {
+            r.set_entry(k, k, cnumber(1, 0));
+            pivots[static_cast<std::size_t>(k)] = k;
+          }
+          return from_form(std::move(r), pivots);
+        }
+      }
+    } catch (...) {
+      // no memory for the image: fraction-free elimination decides
+    }
     matrix_result result = fraction_free();
     if (result.status != outcome::too_large) return result;
   }

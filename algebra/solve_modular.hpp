@@ -155,6 +155,17 @@ constexpr long long fraction_free_solve_limit = 16;
 inline matrix_result solve_square(const matrix& a, const matrix* b) {
   const long long n = a.get_num_rows();
   matrix_result fraction_free{outcome::too_large, matrix(0, 0)};
+  // A zero row or column: singular, without a prime.
+  if (all_finite(a) && (b == nullptr || all_finite(*b))) {
+    try {
+      if (has_zero_line(a)) {
+        if (b == nullptr) return matrix_result{outcome::singular, matrix(0, 0)};
+        return solve_any(a, *b);
+      }
+    } catch (...) {
+      return fraction_free;  // no memory for the work
+    }
+  }
   const bool small = n <= fraction_free_solve_limit;
   if (small) {
     fraction_free = solve_fraction_free(a, b);
