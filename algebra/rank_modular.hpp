@@ -80,13 +80,15 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
 }
 
 // Whether the kernel basis of an echelon form modulo p (pivots 1) rebuilds
-// into fractions (terms below sqrt(p / 2)) that the matrix annihilates
-// exactly. The form is of a, or of its transpose with transposed; it has
-// rows x cols entries, rank r and the given pivot columns. The vector of
-// a free column f is 1 there, 0 at the other free columns and, from the
-// last pivot row up, minus the rest of the row times the entries found:
-// r^2 steps each. A whole matrix is checked on 128 bits with the vector's
-// denominators cleared, where that fits; others by exact sums.
+// into fractions (terms below sqrt(p / 2)) that the matrix is shown to
+// annihilate exactly. The form is of a, or of its transpose with
+// transposed; it has rows x cols entries, rank r and the given pivot
+// columns. The vector of a free column f is 1 there, 0 at the other free
+// columns and, from the last pivot row up, minus the rest of the row times
+// the entries found: r^2 steps each. Each row is checked on 128 bits, the
+// row's denominators on the vector's support and the vector's cleared;
+// false where that does not fit (or an entry there is not real), for the
+// caller's next certificate.
 inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector<std::uint64_t>& m,
                              long long cols, long long r, const std::vector<long long>& pivots,
                              const word_modulus& p) {
@@ -98,20 +100,6 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
   const long long checks = transposed ? a.get_num_cols() : a.get_num_rows();
   const auto entry = [&](long long row, long long col) {
     return transposed ? a.get_entry(col, row) : a.get_entry(row, col);
-  };
-  // a's entries on 64 bits, where they are whole and there is room.
-  std::vector<long long> whole;
-  bool is_whole = false;
-  try {
-    whole.resize(static_cast<std::size_t>(a.get_num_rows() * a.get_num_cols()));
-    std::uint64_t largest = 0;
-    is_whole = whole_entries(a, whole.data(), largest);
-  } catch (...) {
-    is_whole = false;  // no room for the copy: exact sums
-  }
-  const long long width = a.get_num_cols();
-  const auto whole_at = [&](long long row, long long col) {
-    return whole[static_cast<std::size_t>(transposed ? col * width + row : row * width + col)];
   };
   const auto most = static_cast<std::size_t>(r + 1);
   std::vector<long long> support(most);
@@ -146,7 +134,7 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
     support[size] = f;
     x[size++] = cnumber(1, 0);
     // L x on 64 bits.
-    bool cleared_fits = is_whole && scale_fits && scale <= static_cast<std::uint64_t>(LLONG_MAX);
+    bool cleared_fits = scale_fits && scale <= static_cast<std::uint64_t>(LLONG_MAX);
     for (std::size_t k = 0; k < size && cleared_fits; ++k) {
       const fraction q = x[k].get_r();
       std::uint64_t v = 0;
@@ -156,26 +144,32 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
       cleared[k] =
           fraction_parts::negative(q) ? -static_cast<long long>(v) : static_cast<long long>(v);
     }
+    if (!cleared_fits) return false;
     for (long long row = 0; row < checks; ++row) {
-      if (cleared_fits) {
-        int128 sum = 0;
-        bool fits = true;
-        for (std::size_t k = 0; k < size && fits; ++k) {
-          const long long e = whole_at(row, support[k]);
-          if (e != 0) {
-            fits = !__builtin_add_overflow(sum, static_cast<int128>(e) * cleared[k], &sum);
-          }
+      // L row . x, L the least common multiple of the row's denominators
+      // on the support.
+      std::uint64_t lcm = 1;
+      for (std::size_t k = 0; k < size; ++k) {
+        const cnumber z = entry(row, support[k]);
+        if (!(z.get_i() == 0)) return false;
+        const std::uint64_t den = fraction_parts::den(z.get_r());
+        if (__builtin_mul_overflow(lcm, den / gcd(lcm, den), &lcm)) return false;
+      }
+      int128 sum = 0;
+      for (std::size_t k = 0; k < size; ++k) {
+        const fraction q = entry(row, support[k]).get_r();
+        std::uint64_t e = 0;
+        if (fraction_parts::num(q) == 0) continue;
+        if (__builtin_mul_overflow(fraction_parts::num(q), lcm / fraction_parts::den(q), &e) ||
+            e > static_cast<std::uint64_t>(LLONG_MAX)) {
+          return false;
         }
-        if (fits) {
-          if (sum != 0) return false;
-          continue;
+        const int128 term = static_cast<int128>(e) * cleared[k];
+        if (__builtin_add_overflow(sum, fraction_parts::negative(q) ? -term : term, &sum)) {
+          return false;
         }
       }
-      const cnumber sum = sum_of_products(
-          static_cast<long long>(size),
-          [&](long long k) { return entry(row, support[static_cast<std::size_t>(k)]); },
-          [&](long long k) { return x[static_cast<std::size_t>(k)]; });
-      if (!(sum == 0)) return false;
+      if (sum != 0) return false;
     }
   }
   return true;
