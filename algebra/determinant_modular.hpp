@@ -145,7 +145,7 @@ inline cnumber determinant_any(const matrix& a) {
   if (small_whole_determinant(a, small)) return cnumber(fraction(small), fraction());
   if (!all_finite(a)) return unknown;
   try {
-    if (has_zero_line(a)) return cnumber(0, 0);
+    if (n >= zero_line_scan_size && has_zero_line(a)) return cnumber(0, 0);
   } catch (...) {
     return unknown;  // no memory for the work
   }

@@ -79,10 +79,19 @@ inline entry_kinds kinds_of(const matrix& a) {
 }
 inline bool all_finite(const matrix& a) { return kinds_of(a).finite; }
 
-// Whether a row or a column of a is 0: then a square a is singular.
+// From this many rows on a square matrix is scanned for a zero line before
+// any elimination (below it, fraction-free elimination costs little more
+// than the scan: 8 x 8 determinants took 1.25 times as long with it).
+constexpr long long zero_line_scan_size = 9;
+
+// Whether a row or a column of a is 0: then a square a is singular. The
+// columns seen are bits, on the stack up to 256 columns.
 inline bool has_zero_line(const matrix& a) {
   const long long cols = a.get_num_cols();
-  std::vector<bool> col_nonzero(static_cast<std::size_t>(cols), false);
+  const auto words = static_cast<std::size_t>((cols + 63) / 64);
+  std::uint64_t few[4] = {0, 0, 0, 0};
+  std::vector<std::uint64_t> many(words > 4 ? words : 0, 0);
+  std::uint64_t* const seen = words > 4 ? many.data() : few;
   const vector* held = matrix_rows::of(a);
   for (long long i = 0; i < a.get_num_rows(); ++i) {
     const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
@@ -91,11 +100,14 @@ inline bool has_zero_line(const matrix& a) {
     for (long long j = 0; j < length; ++j) {
       if (entries[j] == 0) continue;
       nonzero = true;
-      col_nonzero[static_cast<std::size_t>(j)] = true;
+      seen[j / 64] |= std::uint64_t{1} << (j % 64);
     }
     if (!nonzero) return true;
   }
-  return std::find(col_nonzero.begin(), col_nonzero.end(), false) != col_nonzero.end();
+  for (long long j = 0; j < cols; ++j) {
+    if ((seen[j / 64] >> (j % 64) & 1) == 0) return true;
+  }
+  return false;
 }
 
 // The forms of many fractions modulo one prime, with one inversion for all

@@ -156,7 +156,7 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
   const long long n = a.get_num_rows();
   matrix_result fraction_free{outcome::too_large, matrix(0, 0)};
   // A zero row or column: singular, without a prime.
-  if (all_finite(a) && (b == nullptr || all_finite(*b))) {
+  if (n >= zero_line_scan_size && all_finite(a) && (b == nullptr || all_finite(*b))) {
     try {
       if (has_zero_line(a)) {
         if (b == nullptr) return matrix_result{outcome::singular, matrix(0, 0)};
