@@ -13,6 +13,33 @@
 
 namespace exact_linalg::detail {
 
+// The extended Euclidean algorithm on (m, x), x < m, run while the
+// remainder is above bound: the last two rows' remainders (r0 > r1 <= bound)
+// and the magnitudes of their cofactors of x (t0, t1; their signs
+// alternate with the steps, t1's negative when negative). The cofactors
+// stay below m (|t_k+1| r_k <= m), so nothing wraps.
+struct euclid_rows {
+  std::uint64_t r0;
+  std::uint64_t r1;
+  std::uint64_t t0;
+  std::uint64_t t1;
+  bool negative;
+};
+constexpr euclid_rows euclid_while_above(std::uint64_t m, std::uint64_t x, std::uint64_t bound) {
+  euclid_rows e{m, x, 0, 1, false};
+  while (e.r1 > bound) {
+    const std::uint64_t q = e.r0 / e.r1;
+    const std::uint64_t r = e.r0 - q * e.r1;
+    const std::uint64_t t = e.t0 + q * e.t1;
+    e.r0 = e.r1;
+    e.r1 = r;
+    e.t0 = e.t1;
+    e.t1 = t;
+    e.negative = !e.negative;
+  }
+  return e;
+}
+
 // Montgomery arithmetic modulo an odd m > 1 below 2^64, with R = 2^64: a
 // residue x is held in the form x·R mod m, and multiply() of two forms is
 // the form of their product, for a few multiplications and no division.
@@ -61,25 +88,11 @@ class word_modulus {
     return result;
   }
   // The form of 1/x for the form of x != 0, m prime: Euclid's algorithm on
-  // m and x's residue, the cofactor of x kept unsigned (its sign
-  // alternates with the steps, and it stays below m).
+  // m and x's residue to the remainder 0, whose row before holds the
+  // cofactor of x for the remainder 1.
   constexpr std::uint64_t inverse(std::uint64_t form) const {
-    std::uint64_t a = mod;
-    std::uint64_t b = leave(form);
-    std::uint64_t before = 0;
-    std::uint64_t cofactor = 1;
-    bool negative = false;
-    while (b != 0) {
-      const std::uint64_t q = a / b;
-      const std::uint64_t r = a - q * b;
-      const std::uint64_t next = before + q * cofactor;
-      a = b;
-      b = r;
-      before = cofactor;
-      cofactor = next;
-      negative = !negative;
-    }
-    return enter(negative ? before : mod - before);
+    const euclid_rows e = euclid_while_above(mod, leave(form), 0);
+    return enter(e.negative ? e.t0 : mod - e.t0);
   }
 
  private:
@@ -169,21 +182,10 @@ struct bounded_fraction {
 constexpr bounded_fraction reconstruct_word_fraction(uint128 u128, uint128 m128, uint128 bound128) {
   const auto m = static_cast<std::uint64_t>(m128);
   const auto bound = bound128 < m128 ? static_cast<std::uint64_t>(bound128) : m;
-  std::uint64_t r0 = m;
-  auto r1 = static_cast<std::uint64_t>(u128);
-  std::uint64_t t0 = 0;
-  std::uint64_t t1 = 1;
-  bool t1_negative = false;
-  while (r1 > bound) {
-    const std::uint64_t q = r0 / r1;
-    const std::uint64_t r = r0 - q * r1;
-    const std::uint64_t t = t0 + q * t1;
-    r0 = r1;
-    r1 = r;
-    t0 = t1;
-    t1 = t;
-    t1_negative = !t1_negative;
-  }
+  const euclid_rows e = euclid_while_above(m, static_cast<std::uint64_t>(u128), bound);
+  const std::uint64_t r1 = e.r1;
+  const std::uint64_t t1 = e.t1;
+  const bool t1_negative = e.negative;
   bounded_fraction f;
   if (t1 > bound) return f;
   const std::uint64_t g = gcd(r1, t1);
