@@ -1,8 +1,11 @@
-// The rank by elimination modulo word primes, certified, at any size and
-// width of entries.
+// The rank by elimination modulo primes, certified, at any size and width
+// of entries.
 //
 // Every prime gives a lower bound: a minor that is nonzero modulo p is
-// nonzero. The upper bound comes from one of three certificates:
+// nonzero, so full rank modulo any prime (the one below 2^29 first, for
+// real whole entries) is the rank. A sparse matrix first sheds the pivots
+// of its zero pattern. Otherwise the upper bound comes from one of three
+// certificates, over primes below 2^64:
 // - the count of nonzero rows or columns;
 // - a kernel: the basis that the reduced form modulo p gives, rebuilt as
 //   fractions by rational reconstruction, which a (or its transpose) must
