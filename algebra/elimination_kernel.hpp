@@ -299,22 +299,25 @@ class small_modulus {
     while (r >= q_) r -= q_;
     return static_cast<std::uint32_t>(r);
   }
-  // 1/x mod q for a residue x != 0, by Euclid's algorithm.
+  // 1/x mod q for a residue x != 0, by Euclid's algorithm on 32-bit words
+  // (the cofactors' magnitudes stay below q; their signs alternate).
   constexpr std::uint32_t inverse(std::uint32_t x) const {
-    std::int64_t r0 = q_;
-    std::int64_t r1 = x;
-    std::int64_t t0 = 0;
-    std::int64_t t1 = 1;
+    std::uint32_t r0 = q_;
+    std::uint32_t r1 = x;
+    std::uint32_t t0 = 0;
+    std::uint32_t t1 = 1;
+    bool negative = false;
     while (r1 != 0) {
-      const std::int64_t k = r0 / r1;
-      const std::int64_t r = r0 - k * r1;
-      const std::int64_t t = t0 - k * t1;
+      const std::uint32_t k = r0 / r1;
+      const std::uint32_t r = r0 - k * r1;
+      const std::uint32_t t = t0 + k * t1;
       r0 = r1;
       r1 = r;
       t0 = t1;
       t1 = t;
+      negative = !negative;
     }
-    return static_cast<std::uint32_t>(t0 < 0 ? t0 + q_ : t0);
+    return negative ? t0 : q_ - t0;
   }
 
  private:

@@ -198,7 +198,9 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
   if (small) {
     // Full column rank modulo the small prime: the identity over zero rows.
     try {
-      if (cols <= rows && rank_modulo_small_prime(a) == small_prime_rank::full) {
+      // (A zero column, or a zero row of a square matrix, rules it out.)
+      if (cols <= rows && !(rows == cols && has_zero_line(a)) &&
+          rank_modulo_small_prime(a) == small_prime_rank::full) {
         matrix r(rows, cols);
         if (has_shape(r, rows, cols)) {
           std::vector<long long> pivots(static_cast<std::size_t>(cols));
