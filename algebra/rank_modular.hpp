@@ -109,6 +109,7 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
   std::vector<std::uint64_t> forms(most);
   std::vector<cnumber> x(most);
   std::vector<long long> cleared(most);
+  std::vector<fraction> on_support(most);  // a row's entries there
   for (long long f = 0; f < cols; ++f) {
     if (is_pivot[static_cast<std::size_t>(f)]) continue;
     for (long long i = r - 1; i >= 0; --i) {
@@ -155,12 +156,13 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
       for (std::size_t k = 0; k < size; ++k) {
         const cnumber z = entry(row, support[k]);
         if (!(z.get_i() == 0)) return false;
-        const std::uint64_t den = fraction_parts::den(z.get_r());
+        on_support[k] = z.get_r();
+        const std::uint64_t den = fraction_parts::den(on_support[k]);
         if (__builtin_mul_overflow(lcm, den / gcd(lcm, den), &lcm)) return false;
       }
       int128 sum = 0;
       for (std::size_t k = 0; k < size; ++k) {
-        const fraction q = entry(row, support[k]).get_r();
+        const fraction& q = on_support[k];
         std::uint64_t e = 0;
         if (fraction_parts::num(q) == 0) continue;
         if (__builtin_mul_overflow(fraction_parts::num(q), lcm / fraction_parts::den(q), &e) ||
@@ -306,32 +308,24 @@ inline peeled_pattern peel_singletons(const matrix& a, const nonzero_counts& cou
   while (!singles.empty()) {
     const long long k = singles.back();
     singles.pop_back();
-    if (k >= 0) {
-      if (row_gone[static_cast<std::size_t>(k)] || row_count[static_cast<std::size_t>(k)] != 1) {
-        continue;
-      }
-      long long j = -1;
-      for (long long e = row_start[static_cast<std::size_t>(k)]; j < 0; ++e) {
-        const long long c = in_row[static_cast<std::size_t>(e)];
-        if (!col_gone[static_cast<std::size_t>(c)]) j = c;
-      }
-      ++out.rank;
-      drop_row(k);
-      drop_col(j);
-    } else {
-      const long long j = -k - 1;
-      if (col_gone[static_cast<std::size_t>(j)] || col_count[static_cast<std::size_t>(j)] != 1) {
-        continue;
-      }
-      long long i = -1;
-      for (long long e = col_start[static_cast<std::size_t>(j)]; i < 0; ++e) {
-        const long long r = in_col[static_cast<std::size_t>(e)];
-        if (!row_gone[static_cast<std::size_t>(r)]) i = r;
-      }
-      ++out.rank;
-      drop_col(j);
-      drop_row(i);
+    // The singleton line, and the line across it through its one live entry.
+    const bool is_row = k >= 0;
+    const long long line = is_row ? k : -k - 1;
+    const std::vector<bool>& gone = is_row ? row_gone : col_gone;
+    const std::vector<long long>& count = is_row ? row_count : col_count;
+    if (gone[static_cast<std::size_t>(line)] || count[static_cast<std::size_t>(line)] != 1)
+      continue;
+    const std::vector<long long>& start = is_row ? row_start : col_start;
+    const std::vector<long long>& across = is_row ? in_row : in_col;
+    const std::vector<bool>& across_gone = is_row ? col_gone : row_gone;
+    long long other = -1;
+    for (long long e = start[static_cast<std::size_t>(line)]; other < 0; ++e) {
+      const long long c = across[static_cast<std::size_t>(e)];
+      if (!across_gone[static_cast<std::size_t>(c)]) other = c;
     }
+    ++out.rank;
+    drop_row(is_row ? line : other);
+    drop_col(is_row ? other : line);
   }
   for (long long i = 0; i < rows; ++i) {
     if (!row_gone[static_cast<std::size_t>(i)] && row_count[static_cast<std::size_t>(i)] > 0) {

@@ -85,6 +85,26 @@ inline bool better_pivots(const std::vector<long long>& better,
 // pivots) or undecided.
 enum class modular_form { found, no_pair, undecided };
 
+// Whether a has full column rank modulo the small prime (as
+// rank_modulo_small_prime says); lower outright where it has more columns
+// than rows, a zero column, or (square) a zero row.
+inline small_prime_rank column_rank_modulo_small_prime(const matrix& a) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  if (cols > rows || (rows == cols && has_zero_line(a))) return small_prime_rank::lower;
+  return rank_modulo_small_prime(a);
+}
+
+// The form of a matrix of full column rank, the identity over zero rows,
+// into r (rows x cols, 0) and its pivots.
+inline void identity_form(matrix& r, std::vector<long long>& pivots) {
+  pivots.clear();
+  for (long long k = 0; k < r.get_num_cols(); ++k) {
+    r.set_entry(k, k, cnumber(1, 0));
+    pivots.push_back(k);
+  }
+}
+
 // The reduced row echelon form of a matrix of finite entries into r (its
 // shape, all 0) and its pivot columns into pivots. Throws only bad_alloc.
 //
@@ -102,25 +122,19 @@ inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<lon
   reduced_residues best;
   reduced_residues agreeing;
   prime_walk primes(gaussian);
-  // Full column rank: the form is the identity over zero rows.
-  const auto identity = [&] {
-    pivots.clear();
-    for (long long k = 0; k < cols; ++k) {
-      r.set_entry(k, k, cnumber(1, 0));
-      pivots.push_back(k);
-    }
+  // Full column rank modulo a prime is the true rank.
+  const small_prime_rank small = column_rank_modulo_small_prime(a);
+  if (small == small_prime_rank::full) {
+    identity_form(r, pivots);
     return modular_form::found;
-  };
-  if (cols <= rows) {
-    const small_prime_rank small = rank_modulo_small_prime(a);
-    if (small == small_prime_rank::full) return identity();
+  }
+  if (small == small_prime_rank::not_whole) {
     std::vector<std::uint64_t> m;
-    if (small == small_prime_rank::not_whole) {
-      const residue_field field = primes.next();
-      if (residues_of(a, field, false, m) &&
-          eliminate_modulo(m, rows, cols, field.mod, false, pivots) == cols) {
-        return identity();
-      }
+    const residue_field field = primes.next();
+    if (residues_of(a, field, false, m) &&
+        eliminate_modulo(m, rows, cols, field.mod, false, pivots) == cols) {
+      identity_form(r, pivots);
+      return modular_form::found;
     }
   }
   const auto failed = [&] {
@@ -198,16 +212,11 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
   if (small) {
     // Full column rank modulo the small prime: the identity over zero rows.
     try {
-      // (A zero column, or a zero row of a square matrix, rules it out.)
-      if (cols <= rows && !(rows == cols && has_zero_line(a)) &&
-          rank_modulo_small_prime(a) == small_prime_rank::full) {
+      if (column_rank_modulo_small_prime(a) == small_prime_rank::full) {
         matrix r(rows, cols);
         if (has_shape(r, rows, cols)) {
-          std::vector<long long> pivots(static_cast<std::size_t>(cols));
-          for (long long k = 0; k < cols; ++k) {
-            r.set_entry(k, k, cnumber(1, 0));
-            pivots[static_cast<std::size_t>(k)] = k;
-          }
+          std::vector<long long> pivots;
+          identity_form(r, pivots);
           return from_form(std::move(r), pivots);
         }
       }
