@@ -449,12 +449,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long long fraction_free_rank = detail::rank_fraction_free(a);
     if (fraction_free_rank >= 0) FUZZ_CHECK(detail::rank_modular(a) == fraction_free_rank);
     if (rows == cols && rows > 0) {
-      const cnumber by_elimination = detail::determinant_fraction_free(a);
-      const cnumber by_residues = detail::determinant_modular(a);
-      if (by_elimination.get_r().has_value())
-        FUZZ_CHECK(by_residues.get_r() == by_elimination.get_r());
-      if (by_elimination.get_i().has_value())
-        FUZZ_CHECK(by_residues.get_i() == by_elimination.get_i());
+      cnumber by_elimination;
+      if (detail::determinant_fraction_free(a, by_elimination)) {
+        // Both prove a part with no 64-bit pair: 1/0 in each.
+        const cnumber by_residues = detail::determinant_modular(a);
+        for (const bool real : {true, false}) {
+          const fraction eliminated = real ? by_elimination.get_r() : by_elimination.get_i();
+          const fraction rebuilt = real ? by_residues.get_r() : by_residues.get_i();
+          FUZZ_CHECK(eliminated.has_value() == rebuilt.has_value());
+          if (eliminated.has_value()) FUZZ_CHECK(eliminated == rebuilt);
+        }
+      }
       matrix x_by_residues(rows, right);
       const detail::modular_solve solved = detail::solve_by_residues(a, &b, 8, x_by_residues);
       const matrix_result x_by_elimination = detail::solve_fraction_free(a, &b);

@@ -9,7 +9,8 @@
 // exceeds the bound on L D det - L N, a whole number (L the product of the
 // rows' least common multiples of denominators, so that L det is the
 // determinant of a whole matrix, at most Hadamard's bound H in size):
-// below H 2^63 + L 2^63.
+// below D H + L |N|, which for whole entries and a whole candidate is
+// H + |N|.
 #ifndef EXACT_LINALG_ALGEBRA_DETERMINANT_MODULAR_HPP
 #define EXACT_LINALG_ALGEBRA_DETERMINANT_MODULAR_HPP
 
@@ -36,10 +37,7 @@ constexpr long long fraction_free_determinant_limit = 16;
 inline bool determinant_modulo(const matrix& a, const residue_field& field,
                                std::vector<std::uint64_t>& m, std::uint64_t& det) {
   if (!residues_of(a, field, false, m)) return false;
-  const long long n = a.get_num_rows();
-  std::vector<long long> pivots;
-  std::uint64_t product = 0;
-  det = eliminate_modulo_columns(m, n, n, n, field.mod, false, pivots, &product) == n ? product : 0;
+  det = determinant_of_forms(m, a.get_num_rows(), field.mod);
   return true;
 }
 
@@ -98,8 +96,6 @@ inline cnumber determinant_modular(const matrix& a) {
     }
     scale_bits += scale.bits();
   }
-  const double bound_bits = std::max(hadamard_bits, scale_bits) + 63 + 2;
-
   const bool gaussian = kinds_of(a).gaussian;
   prime_walk primes(gaussian);
   std::vector<std::uint64_t> m;
@@ -126,7 +122,11 @@ inline cnumber determinant_modular(const matrix& a) {
   const auto open_parts = [&] { return re_found || im_found; };
   check(first);
   check(second);
-  // Every prime is above 2^63.
+  // The candidates' own bound; every prime is above 2^63.
+  const double bound_bits = part_bound_bits(
+      {cnumber(re_found ? re : none, im_found ? im : none)},
+      [hadamard_bits](std::size_t) { return hadamard_bits; },
+      [scale_bits](std::size_t) { return scale_bits; });
   for (double proven = 126; proven <= bound_bits && open_parts(); proven += 63) {
     determinant_residues next;
     next_residues(next);
@@ -149,10 +149,9 @@ inline cnumber determinant_any(const matrix& a) {
   } catch (...) {
     return unknown;  // no memory for the work
   }
-  if (n <= fraction_free_determinant_limit) {
-    const cnumber d = determinant_fraction_free(a);
-    if (d.has_value()) return d;
-  }
+  // Where elimination answers, a part that has no 64-bit pair is 1/0.
+  cnumber d;
+  if (n <= fraction_free_determinant_limit && determinant_fraction_free(a, d)) return d;
   try {
     return determinant_modular(a);
   } catch (...) {

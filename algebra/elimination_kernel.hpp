@@ -110,6 +110,30 @@ class panel_sums {
     }
   }
 
+  // base - sum_{t < count} x[at[t]] y[t] (x[t] y[t] where at is null), for
+  // any count: the products of each elimination_panel summed exactly and
+  // reduced once.
+  std::uint64_t difference(std::uint64_t base, const std::uint64_t* x, const long long* at,
+                           const std::uint64_t* y, long long count) const {
+    for (long long t0 = 0; t0 < count; t0 += elimination_panel) {
+      const long long t1 = std::min(count, t0 + elimination_panel);
+      uint128 low = 0;
+      std::uint64_t high = 0;
+      const auto add = [&](std::uint64_t u, std::uint64_t v) {
+        const uint128 product = static_cast<uint128>(u) * v;
+        low += product;
+        high += low < product ? 1 : 0;
+      };
+      if (at == nullptr) {
+        for (long long t = t0; t < t1; ++t) add(x[t], y[t]);
+      } else {
+        for (long long t = t0; t < t1; ++t) add(x[at[t]], y[t]);
+      }
+      base = p_.subtract(base, reduce(low, high));
+    }
+    return base;
+  }
+
  private:
   std::uint64_t reduce(uint128 low, std::uint64_t high) const {
     auto s1 = static_cast<std::uint64_t>(low >> 64);
@@ -251,6 +275,68 @@ inline long long eliminate_panels_modulo(std::vector<std::uint64_t>& m, long lon
   return r;
 }
 
+// The form of the determinant of the n x n forms in m (0 where m is
+// singular modulo the prime), by Crout's order of elimination: at step k,
+// column k below the diagonal and then row k past it are each the entry
+// less an inner product of what earlier steps left (L's row, U's column),
+// summed exactly and reduced once a panel of products, where row by row
+// reduces after every product; m = L U, L with 1 on its diagonal, with the
+// first nonzero entry of each column as its pivot and rows swapped as row
+// by row elimination swaps them. U's zero entries are left out of column
+// k's sums, and L's of row k's, so sparse matrices cost what their
+// nonzeros cost. m is left holding L and U.
+inline std::uint64_t determinant_by_inner_products(std::vector<std::uint64_t>& m, long long n,
+                                                   const word_modulus& p) {
+  const auto row = [&](long long i) { return m.data() + i * n; };
+  const panel_sums sums(p);
+  std::vector<long long> at;          // the t < k with U's entry (t, k) nonzero
+  std::vector<std::uint64_t> column;  // those entries
+  std::uint64_t product = p.one();
+  const std::uint64_t* term_rows[elimination_panel];
+  std::uint64_t term_factors[elimination_panel];
+  for (long long k = 0; k < n; ++k) {
+    at.clear();
+    column.clear();
+    for (long long t = 0; t < k; ++t) {
+      if (row(t)[k] == 0) continue;
+      at.push_back(t);
+      column.push_back(row(t)[k]);
+    }
+    const auto count = static_cast<long long>(at.size());
+    const bool dense = count == k;  // at is 0, 1, ..., k - 1
+    long long pivot = -1;
+    for (long long i = k; i < n; ++i) {
+      std::uint64_t* const target = row(i);
+      if (count != 0)
+        target[k] =
+            sums.difference(target[k], target, dense ? nullptr : at.data(), column.data(), count);
+      if (pivot < 0 && target[k] != 0) pivot = i;
+    }
+    if (pivot < 0) return 0;
+    if (pivot != k) {
+      std::swap_ranges(row(pivot), row(pivot) + n, row(k));
+      product = p.subtract(0, product);
+    }
+    std::uint64_t* const top = row(k);
+    product = p.multiply(product, top[k]);
+    // Row k past the diagonal: less L's row k times the rows of U above.
+    int terms = 0;
+    for (long long t = 0; t <= k; ++t) {
+      if (t < k && top[t] != 0) {
+        term_rows[terms] = row(t);
+        term_factors[terms++] = top[t];
+      }
+      if (terms == elimination_panel || (t == k && terms != 0)) {
+        sums.subtract(top, top, term_rows, term_factors, terms, k + 1, n);
+        terms = 0;
+      }
+    }
+    const std::uint64_t scale = p.inverse(top[k]);
+    for (long long i = k + 1; i < n; ++i) row(i)[k] = p.multiply(row(i)[k], scale);
+  }
+  return product;
+}
+
 // From this many rows and columns on, panels are the faster (measured with
 // dense, sparse and banded matrices: 0.7 of the row-by-row time at 64 x 64
 // and 0.6 at 256 x 256, and up to 1.4 times it below 40 x 40).
@@ -372,6 +458,21 @@ inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows
     ++r;
   }
   return r;
+}
+
+// Below this size, the determinant by inner products is the faster
+// (measured on dense forms against eliminate_modulo_columns: 0.8 of its
+// time at 24 x 24 to 40 x 40, 0.94 at 64 x 64, 0.98 at 100 x 100 and 1.05
+// at 200 x 200; sparse forms gain more).
+constexpr long long inner_product_determinant_limit = 128;
+
+// The form of the determinant of the n x n forms in m (consumed).
+inline std::uint64_t determinant_of_forms(std::vector<std::uint64_t>& m, long long n,
+                                          const word_modulus& p) {
+  if (n < inner_product_determinant_limit) return determinant_by_inner_products(m, n, p);
+  std::vector<long long> pivots;
+  std::uint64_t det = p.one();
+  return eliminate_modulo_columns(m, n, n, n, p, false, pivots, &det) == n ? det : 0;
 }
 
 // The inverse of the n x n forms in m, in place, by row-by-row Gauss-Jordan

@@ -1,7 +1,8 @@
-// Elimination a panel at a time against row by row: the same echelon form,
-// pivots and determinant on every shape and family where the grouping of
-// the row operations could go wrong (panel boundaries, skipped columns, row
-// swaps, sparse and banded spans, reduced forms, augmented inverses).
+// Elimination a panel at a time, and the determinant by inner products,
+// against row by row: the same echelon form, pivots and determinant on
+// every shape and family where the grouping of the row operations could go
+// wrong (panel boundaries, skipped columns, row swaps, sparse and banded
+// spans, reduced forms, augmented inverses).
 #include "elimination_kernel.hpp"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,30 @@ TEST(EliminationKernel, PanelsMakeTheRowByRowForm) {
       EXPECT_EQ(panel_pivots, row_pivots) << where;
       EXPECT_EQ(panel_det, row_det) << where;
       EXPECT_EQ(by_panels, by_rows) << where;
+    }
+  }
+}
+
+// Crout's order sums up to a panel of products before each reduction and
+// swaps rows only once their sums are in: the determinant must still be
+// the row-by-row one, swaps' signs and singular matrices (0) included.
+TEST(EliminationKernel, InnerProductDeterminantIsTheRowByRowOne) {
+  const family families[] = {
+      family::dense,    family::small, family::sparse, family::banded, family::first_column_zero,
+      family::deficient};
+  std::mt19937_64 gen(31);
+  for (const long long n : {1, 2, 3, 15, 16, 17, 33, 40, 70}) {
+    for (const family kind : families) {
+      const std::vector<std::uint64_t> a = matrix_of({n, n, n, kind}, gen);
+      std::vector<std::uint64_t> by_rows = a;
+      std::vector<std::uint64_t> by_products = a;
+      std::vector<long long> pivots;
+      std::uint64_t row_det = 0;
+      const long long rank = exact_linalg::detail::eliminate_rows_modulo(by_rows, n, n, n, prime,
+                                                                         false, pivots, &row_det);
+      EXPECT_EQ(exact_linalg::detail::determinant_by_inner_products(by_products, n, prime),
+                rank == n ? row_det : 0)
+          << n << " x " << n << " family " << static_cast<int>(kind);
     }
   }
 }

@@ -70,14 +70,6 @@ inline void power_modulo(std::vector<std::uint64_t>& m, long long n, unsigned lo
   m.swap(result);
 }
 
-// The determinant of the n x n forms in m (consumed).
-inline std::uint64_t determinant_modulo(std::vector<std::uint64_t>& m, long long n,
-                                        const word_modulus& p) {
-  std::vector<long long> pivots;
-  std::uint64_t det = p.one();
-  return eliminate_modulo_columns(m, n, n, n, p, false, pivots, &det) == n ? det : 0;
-}
-
 // A basis vector of the kernel of the n x n forms in m (its transpose, with
 // transposed), for a matrix of rank n - 1 there: 1 at the free column f,
 // minus column f of the reduced form at the pivots.
@@ -141,7 +133,7 @@ inline void adjugate_modulo(std::vector<std::uint64_t>& m, long long n, const wo
       if (j != f) minor.push_back(m[static_cast<std::size_t>(i * n + j)]);
     }
   }
-  std::uint64_t c = determinant_modulo(minor, n - 1, p);
+  std::uint64_t c = determinant_of_forms(minor, n - 1, p);
   if ((f + g) % 2 != 0) c = p.subtract(0, c);
   for (long long i = 0; i < n; ++i) {
     const std::uint64_t left = p.multiply(c, x[static_cast<std::size_t>(i)]);
@@ -149,24 +141,6 @@ inline void adjugate_modulo(std::vector<std::uint64_t>& m, long long n, const wo
       m[static_cast<std::size_t>(i * n + j)] = p.multiply(left, y[static_cast<std::size_t>(j)]);
     }
   }
-}
-
-// A candidate's part u / v of entry k (lowest terms) is the answer's where
-// the whole number left_k v - right_k u is 0, for whole numbers left_k,
-// right_k below 2^left(k) and 2^right(k): log2 of the largest of those
-// bounds over the parts that have a value, from above.
-template <class Left, class Right>
-double part_bound_bits(const std::vector<cnumber>& x, const Left& left, const Right& right) {
-  double bits = 0;
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    for (const fraction& q : {x[k].get_r(), x[k].get_i()}) {
-      if (!q.has_value()) continue;
-      const double den = std::log2(static_cast<double>(fraction_parts::den(q)));
-      const double num = den + log2_above(std::fabs(q.to_double()));
-      bits = std::max(bits, std::max(left(k) + den, right(k) + num) + 1);
-    }
-  }
-  return bits;
 }
 
 // At most this many primes go into proving one answer; past them the work

@@ -20,26 +20,27 @@
 
 namespace exact_linalg::detail {
 
-// The determinant of a square matrix: the last pivot, with the sign of the
-// row swaps, over the product of the rows' multiples.
-inline cnumber determinant_fraction_free(const matrix& a) {
+// The determinant of a square matrix into d: the last pivot, with the sign
+// of the row swaps, over the product of the rows' multiples, 1/0 in a part
+// with no 64-bit pair; false (d untouched) where the elimination gives up.
+inline bool determinant_fraction_free(const matrix& a, cnumber& d) {
   const long long n = a.get_num_rows();
-  const cnumber unknown(fraction(1, 0), fraction(1, 0));
-  const auto finish = [n, &unknown](auto ring, auto element, const integer_image& image,
-                                    const auto&, const auto& out) {
+  using answer = std::pair<bool, cnumber>;
+  const auto finish = [n](auto ring, auto element, const integer_image& image, const auto&,
+                          const auto& out) -> answer {
     using R = decltype(ring);
-    if (out.rank < n) return cnumber(0, 0);
+    if (out.rank < n) return {true, cnumber(0, 0)};
     big_int scale = ring_big::one();
     for (long long i = 0; i < n && !image.unscaled(); ++i) {
       big_int row_scale;
-      if (!image.scale(i, row_scale) || !multiply_signed(scale, row_scale, scale)) return unknown;
+      if (!image.scale(i, row_scale) || !multiply_signed(scale, row_scale, scale)) return {};
     }
     const auto signed_part = [&](const auto& v) {
       if constexpr (std::is_same_v<R, ring_64>) {
         // A 64-bit last pivot over the multiple 1: the fraction at once.
         if (image.unscaled()) {
-          const fraction d(v);
-          return out.odd_swaps ? -d : d;
+          const fraction q(v);
+          return out.odd_swaps ? -q : q;
         }
       }
       big_int s = R::to_big(v);
@@ -47,12 +48,14 @@ inline cnumber determinant_fraction_free(const matrix& a) {
       return ratio_of_big(s, scale);
     };
     if constexpr (std::is_same_v<decltype(element), R>) {
-      return cnumber(signed_part(out.den), fraction());
+      return {true, cnumber(signed_part(out.den), fraction())};
     } else {
-      return cnumber(signed_part(out.den.re), signed_part(out.den.im));
+      return {true, cnumber(signed_part(out.den.re), signed_part(out.den.im))};
     }
   };
-  return with_elimination<cnumber>(a, nullptr, n, false, finish, unknown);
+  const answer found = with_elimination<answer>(a, nullptr, n, false, finish, answer{});
+  if (found.first) d = found.second;
+  return found.first;
 }
 
 // The rank of a real matrix in 64 or 128 bits, or -1 where the work

@@ -431,6 +431,24 @@ inline double magnitude_of(const cnumber& z) {
 }
 inline double log2_above(double m) { return m == 0 ? -1e300 : std::log2(m) + 1e-9; }
 
+// A candidate's part u / v of entry k (lowest terms) is the answer's where
+// the whole number left_k v - right_k u is 0, for whole numbers left_k,
+// right_k below 2^left(k) and 2^right(k): log2 of the largest of those
+// bounds over the parts that have a value, from above.
+template <class Left, class Right>
+double part_bound_bits(const std::vector<cnumber>& x, const Left& left, const Right& right) {
+  double bits = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    for (const fraction& q : {x[k].get_r(), x[k].get_i()}) {
+      if (!q.has_value()) continue;
+      const double den = std::log2(static_cast<double>(fraction_parts::den(q)));
+      const double num = den + log2_above(std::fabs(q.to_double()));
+      bits = std::max(bits, std::max(left(k) + den, right(k) + num) + 1);
+    }
+  }
+  return bits;
+}
+
 // Whether a x = b exactly, for a of rows x n, x of n x k entries given
 // row-major, and b of rows x k (the identity where null). Each entry of
 // L_i C_j (a x - b)_ij, L_i clearing row i of a and b and C_j column j of x,

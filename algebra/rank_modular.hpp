@@ -49,7 +49,10 @@ constexpr long long fraction_free_rank_limit = 8;
 
 // For each row of a, an upper bound on log2 of the Euclidean norm of that
 // row times the least common multiple of its denominators; a zero row is
-// left out. In doubles, with a bit to spare for their rounding.
+// left out. In doubles: each entry, square and sum is rounded to nearest,
+// so that the sum of the squares is within (2 cols + 4) 2^-53 of its value
+// and each logarithm within 2^-40; (cols + 4) 2^-30 more covers them, and
+// the rounding of sums of these bounds.
 inline std::vector<double> scaled_row_bits(const matrix& a) {
   std::vector<double> bits;
   const long long cols = a.get_num_cols();
@@ -76,7 +79,8 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
     }
     if (squares == 0) continue;
     const double scale_bits = lcm_fits ? std::log2(static_cast<double>(lcm)) : den_bits;
-    bits.push_back(scale_bits + 0.5 * std::log2(squares) + 1);
+    bits.push_back(scale_bits + 0.5 * std::log2(squares) +
+                   std::ldexp(static_cast<double>(cols) + 4, -30));
   }
   std::sort(bits.begin(), bits.end(), std::greater<double>());
   return bits;
