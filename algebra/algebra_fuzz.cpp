@@ -469,6 +469,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       if (solved == detail::modular_solve::solved)
         FUZZ_CHECK(x_by_elimination.status != outcome::singular);
+      // Lifting from one prime, where it applies, proves the same.
+      matrix x_by_lifting(rows, right);
+      const detail::modular_solve lifted = detail::solve_by_lifting(a, b, x_by_lifting);
+      if (lifted == detail::modular_solve::solved) {
+        FUZZ_CHECK(
+            x_by_elimination.status == outcome::too_large ||
+            (x_by_elimination.status == outcome::exact && x_by_lifting == x_by_elimination.value));
+      }
+      if (lifted == detail::modular_solve::no_pair) {
+        FUZZ_CHECK(x_by_elimination.status == outcome::too_large);
+      }
     }
     matrix form(rows, cols);
     std::vector<long long> pivots;

@@ -284,9 +284,11 @@ inline long long eliminate_panels_modulo(std::vector<std::uint64_t>& m, long lon
 // first nonzero entry of each column as its pivot and rows swapped as row
 // by row elimination swaps them. U's zero entries are left out of column
 // k's sums, and L's of row k's, so sparse matrices cost what their
-// nonzeros cost. m is left holding L and U.
+// nonzeros cost. m is left holding L and U (where the determinant is not
+// 0), and swapped_with, where given, the row swapped into row k at step k.
 inline std::uint64_t determinant_by_inner_products(std::vector<std::uint64_t>& m, long long n,
-                                                   const word_modulus& p) {
+                                                   const word_modulus& p,
+                                                   std::vector<long long>* swapped_with = nullptr) {
   const auto row = [&](long long i) { return m.data() + i * n; };
   const panel_sums sums(p);
   std::vector<long long> at;          // the t < k with U's entry (t, k) nonzero
@@ -313,6 +315,7 @@ inline std::uint64_t determinant_by_inner_products(std::vector<std::uint64_t>& m
       if (pivot < 0 && target[k] != 0) pivot = i;
     }
     if (pivot < 0) return 0;
+    if (swapped_with != nullptr) swapped_with->push_back(pivot);
     if (pivot != k) {
       std::swap_ranges(row(pivot), row(pivot) + n, row(k));
       product = p.subtract(0, product);

@@ -449,6 +449,12 @@ double part_bound_bits(const std::vector<cnumber>& x, const Left& left, const Ri
   return bits;
 }
 
+// How a modular solve ended: solved (x holds the answer), no_pair (the
+// answer has a part with no 64-bit pair), undecided (a looked singular
+// modulo every prime tried), or inapplicable (the method does not take
+// such entries).
+enum class modular_solve { solved, no_pair, undecided, inapplicable };
+
 // Whether a x = b exactly, for a of rows x n, x of n x k entries given
 // row-major, and b of rows x k (the identity where null). Each entry of
 // L_i C_j (a x - b)_ij, L_i clearing row i of a and b and C_j column j of x,

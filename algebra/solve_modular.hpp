@@ -33,13 +33,9 @@
 #include "outcome.hpp"
 #include "rank_modular.hpp"
 #include "rref_modular.hpp"
+#include "solve_lifting.hpp"
 
 namespace exact_linalg::detail {
-
-// How a modular solve ended: solved (x holds the answer), no_pair (the
-// answer has a part with no 64-bit pair), or undecided (a looked singular
-// modulo every prime tried).
-enum class modular_solve { solved, no_pair, undecided };
 
 // The n x k residues of a^(-1) b modulo the field's prime, row-major, where
 // a is invertible there; with unit, b is the identity. False where a is
@@ -176,9 +172,11 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
     const long long k = b != nullptr ? b->get_num_cols() : n;
     matrix x(n, k);
     if (!has_shape(x, n, k)) return matrix_result{outcome::too_large, matrix(0, 0)};
-    // Two primes usually; where a is singular modulo them, its rank says
-    // whether it is singular or they were unlucky.
-    modular_solve result = solve_by_residues(a, b, 2, x);
+    // By lifting from one prime where a and b are real; else two primes
+    // usually, and where a is singular modulo them, its rank says whether
+    // it is singular or they were unlucky.
+    modular_solve result = b != nullptr ? solve_by_lifting(a, *b, x) : modular_solve::inapplicable;
+    if (result == modular_solve::inapplicable) result = solve_by_residues(a, b, 2, x);
     if (result == modular_solve::undecided && rank_any(a) == n) {
       result = solve_by_residues(a, b, 64, x);
     }
@@ -188,6 +186,7 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
       case modular_solve::no_pair:
         return matrix_result{outcome::too_large, matrix(0, 0)};
       case modular_solve::undecided:
+      case modular_solve::inapplicable:
         break;
     }
     if (b == nullptr) return matrix_result{outcome::singular, matrix(0, 0)};

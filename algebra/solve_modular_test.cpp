@@ -41,6 +41,96 @@ TEST(ModularSolve, APrimeDividingTheDeterminantIsPassedOver) {
   EXPECT_EQ(rank(a), n);
 }
 
+// Lifting from one prime answers on its own where it applies: solutions
+// whose terms need both p-adic digits (about 80 bits of residue), rows with
+// denominators to clear, and a part one past a pair; it must stand aside for
+// a prime dividing the determinant, Gaussian entries and rows whose
+// multiples leave 64 bits.
+TEST(ModularSolve, LiftingFromOnePrime) {
+  using exact_linalg::detail::modular_solve;
+  using exact_linalg::detail::solve_by_lifting;
+  std::mt19937_64 rng(5);
+  const auto random_matrix = [&](long long size, bool rational) {
+    matrix a(size, size);
+    for (long long i = 0; i < size; ++i) {
+      for (long long j = 0; j < size; ++j) {
+        const long long v = static_cast<long long>(rng() % 19) - 9;
+        a.set_entry(i, j, cnumber(rational ? fraction(v, 1 + (i + j) % 5) : fraction(v), 0));
+      }
+    }
+    return a;
+  };
+  // Numerators and a common denominator of about 40 bits each.
+  const auto wide_solution = [&](long long size) {
+    matrix x(size, 2);
+    const auto den = static_cast<long long>(rng() >> 24) + 1;
+    for (long long i = 0; i < size; ++i) {
+      for (long long j = 0; j < 2; ++j) {
+        const auto num = static_cast<long long>(rng() >> 24) - (1LL << 39);
+        x.set_entry(i, j, cnumber(fraction(num, den), 0));
+      }
+    }
+    return x;
+  };
+  // An upper triangular matrix with its rows turned down by one: each
+  // column's pivot is in the last row, so the factorization swaps rows at
+  // every step, each swap moving the row the last one brought down.
+  const auto turned_triangle = [&](long long size) {
+    matrix a(size, size);
+    for (long long i = 0; i < size; ++i) {
+      for (long long j = i; j < size; ++j) {
+        a.set_entry((i + size - 1) % size, j, cnumber(static_cast<long long>(rng() % 9) + 1, 0));
+      }
+    }
+    return a;
+  };
+  for (const int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    const matrix a = kind == 2 ? turned_triangle(n + 3) : random_matrix(n + 3, kind == 1);
+    const matrix x0 = wide_solution(n + 3);
+    matrix x(n + 3, 2);
+    ASSERT_EQ(solve_by_lifting(a, a * x0, x), modular_solve::solved);
+    EXPECT_EQ(x, x0);
+  }
+  {
+    // [[1, -2^62], [0, 3]] x = [2^62, 1]: x0 = 2^64 / 3, past a pair.
+    matrix a = identity(n);
+    a.set_entry(0, 1, cnumber(-(1LL << 62), 0));
+    a.set_entry(1, 1, cnumber(3, 0));
+    matrix b(n, 1);
+    b.set_entry(0, 0, cnumber(1LL << 62, 0));
+    b.set_entry(1, 0, cnumber(1, 0));
+    matrix x(n, 1);
+    EXPECT_EQ(solve_by_lifting(a, b, x), modular_solve::no_pair);
+  }
+  const std::uint64_t first_prime = exact_linalg::detail::prime_walk(false).next().mod.modulus();
+  const matrix unlucky = with_determinant_block(static_cast<long long>(0 - first_prime));
+  matrix gaussian = identity(n);
+  gaussian.set_entry(0, 1, cnumber(0, 1));
+  matrix wide_row = identity(n);
+  wide_row.set_entry(0, 1, cnumber(fraction(1, 4294967291), 0));  // two primes near 2^32
+  wide_row.set_entry(0, 2, cnumber(fraction(1, 4294967279), 0));
+  wide_row.set_entry(0, 0, cnumber(3, 0));
+  const struct {
+    const char* name;
+    const matrix& a;
+    modular_solve result;
+  } aside[] = {{"the prime divides det a", unlucky, modular_solve::undecided},
+               {"a Gaussian entry", gaussian, modular_solve::inapplicable},
+               {"a row past 64 bits once cleared", wide_row, modular_solve::inapplicable}};
+  for (const auto& c : aside) {
+    SCOPED_TRACE(c.name);
+    const matrix b = c.a * exact_linalg::detail::filled(
+                               n, 1, [](long long i, long long) { return cnumber(i % 2, 0); });
+    matrix x(n, 1);
+    EXPECT_EQ(solve_by_lifting(c.a, b, x), c.result);
+    // solve goes on by other means to the one answer.
+    const matrix_result solved = solve(c.a, b);
+    ASSERT_EQ(solved.status, outcome::exact);
+    EXPECT_EQ(c.a * solved.value, b);
+  }
+}
+
 // Solutions with a part one step past what a pair holds, beside ones at the
 // edge: the rebuilt candidate either is none or fails its check. The top
 // block [[a00, a01], [0, a11]] and b's top two entries vary; the rest is
