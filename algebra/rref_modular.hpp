@@ -278,6 +278,14 @@ inline matrix_result nullspace_any(const matrix& a) {
       });
 }
 
+// [a | b], for a and b with as many rows; 0 x 0 where the heap refuses.
+inline matrix beside(const matrix& a, const matrix& b) {
+  const long long n = a.get_num_cols();
+  return filled(a.get_num_rows(), n + b.get_num_cols(), [&](long long i, long long j) {
+    return j < n ? a.get_entry(i, j) : b.get_entry(i, j - n);
+  });
+}
+
 // x with a x = b for any shape, from the reduced form of [a | b] modulo
 // word primes, checked: a pivot in b's columns means there is no solution;
 // otherwise row t, with its pivot in column c, gives x's row c (every free
@@ -298,9 +306,7 @@ inline matrix_result solve_any(const matrix& a, const matrix& b) {
     return fraction_free;
   }
   try {
-    const matrix joined = filled(rows, width, [&](long long i, long long j) {
-      return j < n ? a.get_entry(i, j) : b.get_entry(i, j - n);
-    });
+    const matrix joined = beside(a, b);
     if (!has_shape(joined, rows, width)) return matrix_result{outcome::too_large, matrix(0, 0)};
     matrix r(rows, width);
     matrix x(n, k);

@@ -151,12 +151,23 @@ constexpr long long fraction_free_solve_limit = 16;
 inline matrix_result solve_square(const matrix& a, const matrix* b) {
   const long long n = a.get_num_rows();
   matrix_result fraction_free{outcome::too_large, matrix(0, 0)};
+  // A singular a of rank r: [a | b] of a larger rank has no solution, which
+  // the ranks alone prove (cheaply where the zero pattern gives them);
+  // else the system goes as systems of any shape do.
+  const auto singular_system = [&](long long r) {
+    const matrix joined = beside(a, *b);
+    if (!has_shape(joined, n, n + b->get_num_cols())) {
+      return matrix_result{outcome::too_large, matrix(0, 0)};
+    }
+    if (rank_any(joined) > r) return matrix_result{outcome::inconsistent, matrix(0, 0)};
+    return solve_any(a, *b);
+  };
   // A zero row or column: singular, without a prime.
   if (n >= zero_line_scan_size && all_finite(a) && (b == nullptr || all_finite(*b))) {
     try {
       if (has_zero_line(a)) {
         if (b == nullptr) return matrix_result{outcome::singular, matrix(0, 0)};
-        return solve_any(a, *b);
+        return singular_system(rank_any(a));
       }
     } catch (...) {
       return fraction_free;  // no memory for the work
@@ -177,8 +188,10 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
     // it is singular or they were unlucky.
     modular_solve result = b != nullptr ? solve_by_lifting(a, *b, x) : modular_solve::inapplicable;
     if (result == modular_solve::inapplicable) result = solve_by_residues(a, b, 2, x);
-    if (result == modular_solve::undecided && rank_any(a) == n) {
-      result = solve_by_residues(a, b, 64, x);
+    long long rank = n;
+    if (result == modular_solve::undecided) {
+      rank = rank_any(a);
+      if (rank == n) result = solve_by_residues(a, b, 64, x);
     }
     switch (result) {
       case modular_solve::solved:
@@ -190,7 +203,7 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
         break;
     }
     if (b == nullptr) return matrix_result{outcome::singular, matrix(0, 0)};
-    return solve_any(a, *b);
+    return rank < n ? singular_system(rank) : solve_any(a, *b);
   } catch (...) {
     return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
   }
