@@ -46,9 +46,12 @@ matrix filled(long long rows, long long cols, F entry) {
 
 // The entries of m into out when every one is a real whole number, entry
 // (i, j) at out[i * row_step + j * col_step], with the largest magnitude
-// among them.
-inline bool whole_entries(const matrix& m, long long* out, long long row_step, long long col_step,
-                          std::uint64_t& largest) {
+// among them. Out of line: inlined, it cost power_whole's squaring loop a
+// register (a fifth more time there), and a call is nothing beside a read
+// of every entry.
+__attribute__((noinline)) inline bool whole_entries(const matrix& m, long long* out,
+                                                    long long row_step, long long col_step,
+                                                    std::uint64_t& largest) {
   largest = 0;
   const vector* rows = matrix_rows::of(m);
   const long long cols = m.get_num_cols();
