@@ -378,6 +378,99 @@ TEST_F(RandomMatrices, ProductsAgreeWithGmp) {
   }
 }
 
+// a b against the oracle's sums of products, entry by entry.
+void expect_product(const matrix& a, const matrix& b) {
+  const grid ea = exact_of(a);
+  const grid eb = exact_of(b);
+  const matrix p = a * b;
+  ASSERT_EQ(p.get_num_rows(), a.get_num_rows());
+  ASSERT_EQ(p.get_num_cols(), b.get_num_cols());
+  for (std::size_t i = 0; i < ea.size(); ++i) {
+    for (std::size_t j = 0; j < eb[0].size(); ++j) {
+      q2 sum{0, 0};
+      for (std::size_t m = 0; m < eb.size(); ++m) sum = sum + ea[i][m] * eb[m][j];
+      SCOPED_TRACE("entry " + std::to_string(i) + ", " + std::to_string(j));
+      const cnumber z = p.get_entry(static_cast<long long>(i), static_cast<long long>(j));
+      expect_part(z.get_r(), sum.re);
+      expect_part(z.get_i(), sum.im);
+    }
+  }
+}
+
+// Whole products of every size to 20 and every width of their sums: 16-bit
+// factors with 32-bit sums, 64-bit and 128-bit sums, and the general way,
+// the largest entry on each side drawn around each boundary.
+TEST_F(RandomMatrices, WholeProductsOfEveryWidthAgreeWithGmp) {
+  const std::uint64_t largest[] = {0,        1,          9,          181,
+                                   8192,     32767,      32768,      46341,
+                                   1u << 31, 3037000499, 3037000500, std::uint64_t{1} << 62,
+                                   LLONG_MAX};
+  const std::size_t widths = sizeof largest / sizeof largest[0];
+  const auto fill = [&](long long rows, long long cols, std::uint64_t bound) {
+    matrix m(rows, cols);
+    for (long long i = 0; i < rows; ++i) {
+      for (long long j = 0; j < cols; ++j) {
+        // The bound itself one time in four, so that the largest products
+        // are there.
+        const std::uint64_t v = rng() % 4 == 0 ? bound : rng() % (bound + 1);
+        const auto magnitude = static_cast<long long>(v);
+        m.set_entry(i, j, cnumber(rng() % 2 ? magnitude : -magnitude, 0));
+      }
+    }
+    return m;
+  };
+  for (int t = 0; t < 200; ++t) {
+    const long long r = 1 + static_cast<long long>(rng() % 20);
+    const long long inner = 1 + static_cast<long long>(rng() % 20);
+    const long long c = 1 + static_cast<long long>(rng() % 20);
+    const std::uint64_t left = largest[rng() % widths];
+    const std::uint64_t right = largest[rng() % widths];
+    SCOPED_TRACE(std::to_string(r) + " x " + std::to_string(inner) + " x " + std::to_string(c) +
+                 ", entries to " + std::to_string(left) + " and " + std::to_string(right));
+    expect_product(fill(r, inner, left), fill(inner, c, right));
+  }
+}
+
+// Every entry of a b the sum of `inner` equal products u v (with column j's
+// sign (-1)^j), at the bounds where the sums change width.
+TEST(Products, WholeSumsAtTheBoundsOfTheirWidths) {
+  const struct {
+    const char* name;
+    long long inner;
+    long long u;
+    long long v;
+  } cases[] = {
+      {"8 products, their sum 2^31 - 65536: 32 bits", 8, 32767, 8192},
+      {"8 products, their sum past 2^31: 64 bits", 8, 32767, 8193},
+      {"a factor of 2^15 has no 16-bit word", 8, 32768, 1},
+      {"a factor of -2^15", 8, -32768, -1},
+      {"two products of (2^15 - 1)^2: one pair of a multiply-add", 2, 32767, -32767},
+      {"three of them leave 32 bits", 3, 32767, 32767},
+      {"13 terms, padded to 16", 13, -181, 181},
+      {"one term", 1, -32767, 65535},
+      {"sums at 2^63 - 1: 64 bits", 3, 3074457345618258602, 3},
+      {"past it: 128 bits", 3, 3074457345618258603, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // 3 rows and 6 columns: a block of four columns and two more.
+    matrix a(3, c.inner);
+    matrix b(c.inner, 6);
+    for (long long k = 0; k < c.inner; ++k) {
+      for (long long i = 0; i < 3; ++i) a.set_entry(i, k, cnumber(c.u, 0));
+      for (long long j = 0; j < 6; ++j) b.set_entry(k, j, cnumber(j % 2 ? -c.v : c.v, 0));
+    }
+    const matrix p = a * b;
+    ASSERT_EQ(p.get_num_rows(), 3);
+    ASSERT_EQ(p.get_num_cols(), 6);
+    for (long long j = 0; j < 6; ++j) {
+      const mpz_class exact =
+          oracle::big(c.inner) * oracle::big(c.u) * oracle::big(j % 2 ? -c.v : c.v);
+      for (long long i = 0; i < 3; ++i) expect_part(p.get_entry(i, j).get_r(), mpq_class(exact));
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The pivots, the four subspaces, every solution, LU, the adjugate and
 // powers, against the oracle: matrices of q2 that carry their shape (0 x n

@@ -3,9 +3,9 @@
 // must give the answer or say that it has none (a 0 x 0 matrix, too_large,
 // 1/0, rank -1, an empty vector, failbit), never a value with parts missing.
 //
-// The heap is this program's own: calloc and operator new are replaced here
-// and refuse the request whose number is set. AddressSanitizer replaces
-// them too, so under it these tests are skipped.
+// The heap is this program's own: malloc, calloc and operator new are
+// replaced here and refuse the request whose number is set. AddressSanitizer
+// replaces them too, so under it these tests are skipped.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -53,23 +53,29 @@ long long refuse_at = 0;
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
+extern "C" void* __libc_malloc(std::size_t size);                     // NOLINT
 extern "C" void* __libc_calloc(std::size_t count, std::size_t size);  // NOLINT
 
+extern "C" void* malloc(std::size_t size) noexcept {  // NOLINT
+  if (refuse_this_one()) return nullptr;
+  return __libc_malloc(size);
+}
 extern "C" void* calloc(std::size_t count, std::size_t size) noexcept {  // NOLINT
   if (refuse_this_one()) return nullptr;
   return __libc_calloc(count, size);
 }
 
+// On glibc's own malloc, so that one request counts once.
 void* operator new(std::size_t size) {
   if (refuse_this_one()) throw std::bad_alloc();
-  void* p = std::malloc(size == 0 ? 1 : size);
+  void* p = __libc_malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
 void* operator new[](std::size_t size) { return operator new(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   if (refuse_this_one()) return nullptr;
-  return std::malloc(size == 0 ? 1 : size);
+  return __libc_malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
   return operator new(size, tag);

@@ -44,25 +44,42 @@ matrix filled(long long rows, long long cols, F entry) {
   return m;
 }
 
-// The entries of m, row-major, into out when every one is a real whole
-// number, with the largest magnitude among them.
-inline bool whole_entries(const matrix& m, long long* out, std::uint64_t& largest) {
+// The entries of m into out when every one is a real whole number, entry
+// (i, j) at out[i * row_step + j * col_step], with the largest magnitude
+// among them. Out of line: inlined, it cost power_whole's squaring loop a
+// register (a fifth more time there), and a call is nothing beside a read
+// of every entry.
+__attribute__((noinline)) inline bool whole_entries(const matrix& m, long long* out,
+                                                    long long row_step, long long col_step,
+                                                    std::uint64_t& largest) {
   largest = 0;
   const vector* rows = matrix_rows::of(m);
   const long long cols = m.get_num_cols();
   for (long long i = 0; i < m.get_num_rows(); ++i) {
     const cnumber* entries = rows[i].begin();
     const long long held = rows[i].get_dimention() < cols ? rows[i].get_dimention() : cols;
+    long long* row = out + i * row_step;
     for (long long j = 0; j < held; ++j) {
       const fraction re = entries[j].get_r();
-      if (!(entries[j].get_i() == 0) || fraction_parts::den(re) != 1) return false;
-      const std::uint64_t num = fraction_parts::num(re);
+      const fraction im = entries[j].get_i();
+      // One test for both parts, on the held fields: 0 is held as 0/1.
+      if (((fraction_parts::den(re) ^ 1) | (fraction_parts::den(im) ^ 1) |
+           static_cast<std::uint64_t>(fraction_parts::signed_num(im))) != 0) {
+        return false;
+      }
+      const long long value = fraction_parts::signed_num(re);
+      const std::uint64_t num = magnitude(value);
       largest = num > largest ? num : largest;
-      *out++ = with_sign(fraction_parts::negative(re), num);
+      row[j * col_step] = value;
     }
-    for (long long j = held; j < cols; ++j) *out++ = 0;
+    for (long long j = held; j < cols; ++j) row[j * col_step] = 0;
   }
   return true;
+}
+
+// As above, row-major.
+inline bool whole_entries(const matrix& m, long long* out, std::uint64_t& largest) {
+  return whole_entries(m, out, m.get_num_cols(), 1, largest);
 }
 
 // The determinant of a square matrix of at most 4 x 4 real whole entries

@@ -1,7 +1,8 @@
 // The matrix product: each entry an exact sum of products (exact whenever
-// it has a 64-bit pair, whatever its partial sums), and for real whole
-// entries, the common case, sums of runs in memory on 64 bits where the
-// largest entries bound them, else on 128 bits.
+// it has a 64-bit pair, whatever its partial sums). Real whole entries, the
+// common case, on machine words (product_whole.hpp); real rational ones as
+// whole numbers over their rows' and columns' common denominators; the rest
+// the general way.
 #ifndef EXACT_LINALG_ALGEBRA_PRODUCT_HPP
 #define EXACT_LINALG_ALGEBRA_PRODUCT_HPP
 
@@ -16,6 +17,7 @@
 #include "../vectors/products.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
+#include "product_whole.hpp"
 
 namespace exact_linalg::detail {
 
@@ -85,10 +87,7 @@ inline bool rational_product(const matrix& a, const matrix& b, matrix& p) {
         fits = !__builtin_add_overflow(sum, static_cast<int128>(x[k]) * y[k], &sum);
       }
       if (!fits) {
-        p.set_entry(i, j,
-                    sum_of_products(
-                        inner, [&](long long k) { return a.get_entry(i, k); },
-                        [&](long long k) { return b.get_entry(k, j); }));
+        p.set_entry(i, j, product_entry(a, b, i, j));
         continue;
       }
       const bool negative = sum < 0;
@@ -107,94 +106,15 @@ inline bool rational_product(const matrix& a, const matrix& b, matrix& p) {
 // room for it.
 inline matrix product(const matrix& a, const matrix& b) {
   matrix p(a.get_num_rows(), b.get_num_cols());
-  const long long inner = a.get_num_cols();
-  const auto general = [&](long long i, long long j) {
-    return sum_of_products(
-        inner, [&](long long k) { return a.get_entry(i, k); },
-        [&](long long k) { return b.get_entry(k, j); });
-  };
-  // Real whole entries, the common case: 64-bit sums where the largest
-  // entries bound them, else 128-bit sums of 64-bit products.
-  const long long rows = a.get_num_rows();
-  const long long cols = b.get_num_cols();
-  if (!has_shape(p, rows, cols)) return matrix(0, 0);  // no room for the result
-  // Scratch for a's entries, b's and b's columns: counts that fit in memory
-  // beside the matrices, since both operands hold their entries.
-  std::size_t left_size = 0;
-  std::size_t right_size = 0;
-  std::size_t size = 0;
-  const bool sized = checked_size(rows, inner, left_size) &&
-                     checked_size(inner, cols, right_size) &&
-                     !__builtin_mul_overflow(right_size, std::size_t{2}, &size) &&
-                     !__builtin_add_overflow(size, left_size, &size);
-  long long on_stack[1024];
-  std::vector<long long> on_heap;
-  long long* left = sized ? on_stack : nullptr;
-  if (sized && size > sizeof on_stack / sizeof on_stack[0]) {
-    try {
-      on_heap.resize(size);
-      left = on_heap.data();
-    } catch (...) {
-      left = nullptr;  // no room for the copies: every entry the general way
-    }
-  }
-  std::uint64_t left_largest = 0;
-  std::uint64_t right_largest = 0;
-  if (left != nullptr && whole_entries(a, left, left_largest) &&
-      whole_entries(b, left + left_size, right_largest)) {
-    const long long* right = left + left_size;
-    const uint128 largest_product = static_cast<uint128>(left_largest) * right_largest;
-    if (inner == 0 || largest_product <= static_cast<std::uint64_t>(LLONG_MAX / inner)) {
-      // b's columns side by side, so that each entry is the inner product
-      // of two runs in memory.
-      long long* columns = left + left_size + right_size;
-      for (long long k = 0; k < inner; ++k) {
-        for (long long j = 0; j < cols; ++j) columns[j * inner + k] = right[k * cols + j];
-      }
-      for (long long i = 0; i < rows; ++i) {
-        const long long* x = left + i * inner;
-        for (long long j = 0; j < cols; ++j) {
-          const long long* y = columns + j * inner;
-          // Four partial sums, each bounded as the whole sum is.
-          long long sums[4] = {0, 0, 0, 0};
-          long long k = 0;
-          for (; k + 4 <= inner; k += 4) {
-            sums[0] += x[k] * y[k];
-            sums[1] += x[k + 1] * y[k + 1];
-            sums[2] += x[k + 2] * y[k + 2];
-            sums[3] += x[k + 3] * y[k + 3];
-          }
-          for (; k < inner; ++k) sums[0] += x[k] * y[k];
-          const long long sum = sums[0] + sums[1] + sums[2] + sums[3];
-          p.set_entry(i, j, cnumber(fraction(sum), fraction()));
-        }
-      }
-      return p;
-    }
-    for (long long i = 0; i < rows; ++i) {
-      for (long long j = 0; j < cols; ++j) {
-        int128 sum = 0;
-        bool fits = true;
-        for (long long k = 0; k < inner && fits; ++k) {
-          const int128 product = static_cast<int128>(left[i * inner + k]) * right[k * cols + j];
-          fits = !__builtin_add_overflow(sum, product, &sum);
-        }
-        if (fits && sum >= LLONG_MIN && sum <= LLONG_MAX) {
-          p.set_entry(i, j, cnumber(fraction(static_cast<long long>(sum)), fraction()));
-        } else {
-          p.set_entry(i, j, general(i, j));
-        }
-      }
-    }
-    return p;
-  }
+  if (!has_shape(p, a.get_num_rows(), b.get_num_cols())) return matrix(0, 0);  // no room
+  if (whole_product(a, b, p)) return p;
   try {
     if (rational_product(a, b, p)) return p;
   } catch (...) {
     // no room for the scaled copies: every entry the general way
   }
-  for (long long i = 0; i < rows; ++i) {
-    for (long long j = 0; j < cols; ++j) p.set_entry(i, j, general(i, j));
+  for (long long i = 0; i < p.get_num_rows(); ++i) {
+    for (long long j = 0; j < p.get_num_cols(); ++j) p.set_entry(i, j, product_entry(a, b, i, j));
   }
   return p;
 }

@@ -536,6 +536,9 @@ struct fraction_parts {
   static constexpr bool negative(const fraction& q) { return q.n < 0; }
   static constexpr std::uint64_t num(const fraction& q) { return magnitude(q.n); }
   static constexpr std::uint64_t den(const fraction& q) { return q.d; }
+  // The numerator with the value's sign, as held: the value itself where
+  // den is 1, and 0 exactly for the value 0.
+  static constexpr long long signed_num(const fraction& q) { return q.n; }
   // From coprime magnitudes; 1/0 where the value has no 64-bit pair.
   static constexpr fraction make(bool negative, uint128 num, uint128 den) {
     return fraction::from_reduced(negative, num, den);

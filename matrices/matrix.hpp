@@ -39,7 +39,8 @@ class matrix {
       return;
     }
     if (static_cast<unsigned long long>(rows_wanted) > PTRDIFF_MAX / sizeof(vector)) return;
-    void* block = std::calloc(static_cast<std::size_t>(rows_wanted), sizeof(vector));
+    // Each row is constructed in place below, so the block needs no zeros.
+    void* block = std::malloc(static_cast<std::size_t>(rows_wanted) * sizeof(vector));
     if (block == nullptr) return;
     rows = static_cast<vector*>(block);
     num_cols = cols;

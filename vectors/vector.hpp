@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <ostream>
 
 #include "../complex-numbers/cnumber.hpp"
@@ -135,11 +136,14 @@ class vector {
     // No heap block can be larger than PTRDIFF_MAX bytes.
     if (count <= 0 || static_cast<unsigned long long>(count) > PTRDIFF_MAX / sizeof(cnumber))
       return;
-    void* block = std::calloc(static_cast<std::size_t>(count), sizeof(cnumber));
+    // malloc, not calloc: 0 + 0i is not all-zero bytes (its denominators are
+    // 1), and glibc's calloc bypasses the per-thread cache that malloc and
+    // free of small blocks go through.
+    void* block = std::malloc(static_cast<std::size_t>(count) * sizeof(cnumber));
     if (block == nullptr) return;
     entries = static_cast<cnumber*>(block);
     dimention = count;
-    for (long long index = 0; index < dimention; ++index) set_entry(index, cnumber(0, 0));
+    for (long long index = 0; index < dimention; ++index) new (entries + index) cnumber(0, 0);
   }
 
   void copy_from(const vector& v) {
