@@ -316,7 +316,13 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
     for (long long& i = out.next_row; i < rows; ++i) {
       if (i == r) continue;
       const value factor = at(i, c);
+      const bool no_factor = R::is_zero(factor);
       for (long long j = first; j < cols; ++j) {
+        // A 0 that takes no product stays 0: sparse rows skip their zeros.
+        if (R::is_zero(at(i, j)) && (no_factor || R::is_zero(at(r, j)))) {
+          row[static_cast<std::size_t>(j)] = R::zero();
+          continue;
+        }
         if constexpr (std::is_same_v<R, ring_64>) {
           if (!R::update(pivot, at(i, j), factor, at(r, j), by_den,
                          row[static_cast<std::size_t>(j)])) {
