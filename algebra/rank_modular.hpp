@@ -39,12 +39,16 @@
 
 namespace exact_linalg::detail {
 
-// Up to this many rows and columns, fraction-free elimination in 64 and 128
-// bits is the faster way to a rank (measured beside FLINT's fmpz_mat_rank,
-// entries in [-9, 9], g++ -O3: 0.86 of its time at 4 x 4 and 0.79 at 8 x 8;
-// one prime's elimination takes 0.79 at 12 x 12 and 0.61 at 16 x 16, where
+// Up to this many rows and columns, fraction-free elimination in 64 bits is
+// the faster way to a rank (measured beside FLINT's fmpz_mat_rank, entries
+// in [-9, 9], g++ -O3: 0.86 of its time at 4 x 4 and 0.79 at 8 x 8; one
+// prime's elimination takes 0.79 at 12 x 12 and 0.61 at 16 x 16, where
 // fraction-free took 0.83 and 0.86, and 0.95 on unimodular 16 x 16 with
-// entries to 2^20, where fraction-free went on to 128 bits at 1.5).
+// entries to 2^20, where fraction-free went on to 128 bits at 1.5). Where
+// 64 bits do not hold the work the primes take over, in less time than 128
+// bits took (0.85 of it at 3 x 3 and 4 x 4 with 40-bit entries, 0.9 at
+// 8 x 8 with 20-bit ones, rank n - 1) and without the compile time of a
+// second elimination.
 constexpr long long fraction_free_rank_limit = 8;
 
 // For each row of a, an upper bound on log2 of the Euclidean norm of that
