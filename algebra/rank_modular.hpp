@@ -25,7 +25,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "../fractions/fractions.hpp"
@@ -82,7 +81,7 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
     const double scale_bits = lcm_fits ? std::log2(static_cast<double>(lcm)) : den_bits;
     bits.push_back(scale_bits + 0.5 * std::log2(squares) + 1);
   }
-  std::sort(bits.begin(), bits.end(), std::greater<double>());
+  std::sort(bits.rbegin(), bits.rend());  // the largest first
   return bits;
 }
 
