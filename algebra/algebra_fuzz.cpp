@@ -441,7 +441,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   namespace detail = exact_linalg::detail;
   if (detail::all_finite(a)) {
     // (The pivots come from every width and Gaussian entries; the rank's own
-    // fraction-free path stops at 128 bits and real entries.)
+    // fraction-free path stops at 64 bits and real entries.)
     std::vector<long long> fraction_free_pivots;
     if (detail::pivot_columns_fraction_free(a, fraction_free_pivots)) {
       FUZZ_CHECK(detail::rank_modular(a) == static_cast<long long>(fraction_free_pivots.size()));

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -197,7 +196,7 @@ inline cleared_matrix_bits cleared_bits_of(const matrix& a) {
     const double bits = squares == 0 ? 0 : out.d_bits + 0.5 * std::log2(squares) + 1e-9;
     out.row_bits.push_back(std::max(bits, 0.0));
   }
-  std::sort(out.row_bits.begin(), out.row_bits.end(), std::greater<double>());
+  std::sort(out.row_bits.rbegin(), out.row_bits.rend());  // the largest first
   return out;
 }
 

@@ -7,12 +7,15 @@
 #ifndef EXACT_LINALG_ALGEBRA_FRACTION_FREE_HPP
 #define EXACT_LINALG_ALGEBRA_FRACTION_FREE_HPP
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "../fractions/fractions.hpp"
+#include "../fractions/integer.hpp"
 #include "../matrices/matrix.hpp"
 #include "elimination.hpp"
 #include "integer_image.hpp"
@@ -58,13 +61,41 @@ inline bool determinant_fraction_free(const matrix& a, cnumber& d) {
   return found.first;
 }
 
-// The rank of a real matrix in 64 or 128 bits, or -1 where the work
-// outgrows them or an entry is not real (the modular rank goes on there).
+// The rank of a real matrix by elimination in 64 bits, each row times the
+// least common multiple of its denominators; -1 where an entry is not real
+// or finite, or a multiple or a minor leaves 64 bits (the modular rank goes
+// on there, at less cost than the wider rings would take). Throws only
+// bad_alloc.
 inline long long rank_fraction_free(const matrix& a) {
-  const auto finish = [](auto, auto, const auto&, const auto&, const auto& out) {
-    return out.rank;
-  };
-  return with_elimination<long long, false>(a, nullptr, a.get_num_cols(), false, finish, -1LL);
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  std::size_t cells = 0;
+  if (!checked_size(rows, cols, cells)) return -1;
+  std::vector<long long> m(cells, 0);
+  const vector* held = matrix_rows::of(a);
+  for (long long i = 0; i < rows; ++i) {
+    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
+    const cnumber* entries = held[i].begin();
+    std::uint64_t scale = 1;
+    for (long long j = 0; j < length; ++j) {
+      if (!entries[j].has_value() || !(entries[j].get_i() == 0)) return -1;
+      const std::uint64_t den = fraction_parts::den(entries[j].get_r());
+      if (den != 1 && __builtin_mul_overflow(scale, den / gcd(scale, den), &scale)) return -1;
+    }
+    long long* const row = m.data() + i * cols;
+    for (long long j = 0; j < length; ++j) {
+      const fraction q = entries[j].get_r();
+      std::uint64_t v = fraction_parts::num(q);
+      if (scale != 1 && __builtin_mul_overflow(v, scale / fraction_parts::den(q), &v)) return -1;
+      // A magnitude of 2^63 only for LLONG_MIN.
+      if (v > static_cast<std::uint64_t>(LLONG_MAX) + (fraction_parts::negative(q) ? 1 : 0)) {
+        return -1;
+      }
+      row[j] = with_sign(fraction_parts::negative(q), v);
+    }
+  }
+  elimination_result<long long> out;
+  return eliminate<ring_64>(m, rows, cols, cols, false, out) ? out.rank : -1;
 }
 
 // The pivot columns of the row echelon form into pivots; false where the

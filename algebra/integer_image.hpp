@@ -322,10 +322,8 @@ cnumber quotient_of(const typename gaussian<R>::value& x, const typename gaussia
 // Runs the elimination of [a | b] in the narrowest ring that holds it and
 // hands the ring, the eliminated entries and the result to finish, which
 // returns a T. Gives fallback where a has a 1/0 entry, the work outgrows
-// 2304 bits, or the heap has no room; without Wide, also where it outgrows
-// 128 bits or a has a Gaussian entry (for callers that have a faster way
-// on, and so compile only the narrow real rings).
-template <class T, bool Wide = true, class Finish>
+// 2304 bits, or the heap has no room.
+template <class T, class Finish>
 T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool jordan,
                    Finish&& finish, T fallback) {
   try {
@@ -360,28 +358,20 @@ T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool 
       if (have128 && eliminate<E128>(m128, image.rows(), image.cols(), pivot_cols, jordan, s128)) {
         return finish(ring_128{}, E128{}, image, m128, s128);
       }
-      if constexpr (!Wide) {
-        return std::move(fallback);
-      } else {
-        std::vector<typename EBIG::value> mbig;
-        elimination_result<typename EBIG::value> sbig;
-        if (have128) {
-          widen(m128, s128, mbig, sbig);
-        } else if (!image.template load<EBIG, ring_big>(mbig)) {
-          return std::move(fallback);
-        }
-        if (eliminate<EBIG>(mbig, image.rows(), image.cols(), pivot_cols, jordan, sbig)) {
-          return finish(ring_big{}, EBIG{}, image, mbig, sbig);
-        }
+      std::vector<typename EBIG::value> mbig;
+      elimination_result<typename EBIG::value> sbig;
+      if (have128) {
+        widen(m128, s128, mbig, sbig);
+      } else if (!image.template load<EBIG, ring_big>(mbig)) {
         return std::move(fallback);
       }
+      if (eliminate<EBIG>(mbig, image.rows(), image.cols(), pivot_cols, jordan, sbig)) {
+        return finish(ring_big{}, EBIG{}, image, mbig, sbig);
+      }
+      return std::move(fallback);
     };
     if (image.complex()) {
-      if constexpr (!Wide) {
-        return fallback;
-      } else {
-        return tiers(gaussian<ring_64>{}, gaussian<ring_128>{}, gaussian<ring_big>{});
-      }
+      return tiers(gaussian<ring_64>{}, gaussian<ring_128>{}, gaussian<ring_big>{});
     }
     return tiers(ring_64{}, ring_128{}, ring_big{});
   } catch (...) {

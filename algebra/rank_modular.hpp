@@ -25,7 +25,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "../fractions/fractions.hpp"
@@ -39,12 +38,16 @@
 
 namespace exact_linalg::detail {
 
-// Up to this many rows and columns, fraction-free elimination in 64 and 128
-// bits is the faster way to a rank (measured beside FLINT's fmpz_mat_rank,
-// entries in [-9, 9], g++ -O3: 0.86 of its time at 4 x 4 and 0.79 at 8 x 8;
-// one prime's elimination takes 0.79 at 12 x 12 and 0.61 at 16 x 16, where
+// Up to this many rows and columns, fraction-free elimination in 64 bits is
+// the faster way to a rank (measured beside FLINT's fmpz_mat_rank, entries
+// in [-9, 9], g++ -O3: 0.86 of its time at 4 x 4 and 0.79 at 8 x 8; one
+// prime's elimination takes 0.79 at 12 x 12 and 0.61 at 16 x 16, where
 // fraction-free took 0.83 and 0.86, and 0.95 on unimodular 16 x 16 with
-// entries to 2^20, where fraction-free went on to 128 bits at 1.5).
+// entries to 2^20, where fraction-free went on to 128 bits at 1.5). Where
+// 64 bits do not hold the work the primes take over, in less time than 128
+// bits took (0.85 of it at 3 x 3 and 4 x 4 with 40-bit entries, 0.9 at
+// 8 x 8 with 20-bit ones, rank n - 1) and without the compile time of a
+// second elimination.
 constexpr long long fraction_free_rank_limit = 8;
 
 // For each row of a, an upper bound on log2 of the Euclidean norm of that
@@ -58,31 +61,21 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
   const long long cols = a.get_num_cols();
   for (long long i = 0; i < a.get_num_rows(); ++i) {
     double squares = 0;
-    uint128 lcm = 1;
-    bool lcm_fits = true;
-    double den_bits = 0;  // the sum of log2 of the denominators: lcm <= product
+    lcm_bits scale;
     for (long long j = 0; j < cols; ++j) {
       const cnumber z = a.get_entry(i, j);
       for (const fraction& q : {z.get_r(), z.get_i()}) {
-        const std::uint64_t den = fraction_parts::den(q);
         if (fraction_parts::num(q) == 0) continue;
         const double v = q.to_double();
         squares += v * v;
-        if (den == 1) continue;
-        den_bits += std::log2(static_cast<double>(den));
-        if (lcm_fits) {
-          const uint128 step = den / gcd_128(lcm, den);
-          lcm_fits = lcm <= ~uint128{0} / step;
-          if (lcm_fits) lcm *= step;
-        }
+        scale.add(fraction_parts::den(q));
       }
     }
     if (squares == 0) continue;
-    const double scale_bits = lcm_fits ? std::log2(static_cast<double>(lcm)) : den_bits;
-    bits.push_back(scale_bits + 0.5 * std::log2(squares) +
+    bits.push_back(scale.bits() + 0.5 * std::log2(squares) +
                    std::ldexp(static_cast<double>(cols) + 4, -30));
   }
-  std::sort(bits.begin(), bits.end(), std::greater<double>());
+  std::sort(bits.rbegin(), bits.rend());  // the largest first
   return bits;
 }
 
@@ -246,99 +239,66 @@ struct peeled_pattern {
 inline peeled_pattern peel_singletons(const matrix& a, const nonzero_counts& counts) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
-  // The nonzeros by row (row_start, in_row) and by column (col_start, in_col).
-  std::vector<long long> row_start(static_cast<std::size_t>(rows + 1), 0);
-  std::vector<long long> in_row;
-  in_row.reserve(static_cast<std::size_t>(counts.total));
-  std::vector<long long> col_count = counts.in_cols;
-  const vector* held = matrix_rows::of(a);
-  for (long long i = 0; i < rows; ++i) {
-    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
-    const cnumber* entries = held[i].begin();
-    for (long long j = 0; j < length; ++j) {
-      if (!(entries[j] == 0)) in_row.push_back(j);
-    }
-    row_start[static_cast<std::size_t>(i + 1)] = static_cast<long long>(in_row.size());
-  }
-  std::vector<long long> col_start(static_cast<std::size_t>(cols + 1), 0);
-  for (long long j = 0; j < cols; ++j) {
-    col_start[static_cast<std::size_t>(j + 1)] =
-        col_start[static_cast<std::size_t>(j)] + col_count[static_cast<std::size_t>(j)];
-  }
-  std::vector<long long> in_col(in_row.size());
+  // Rows and columns alike are lines, row i the line i and column j the
+  // line rows + j; each line lists the lines that cross it at a nonzero
+  // entry, from start[line] on.
+  const auto lines = static_cast<std::size_t>(rows + cols);
+  std::vector<long long> count(lines);
+  std::copy(counts.in_rows.begin(), counts.in_rows.end(), count.begin());
+  std::copy(counts.in_cols.begin(), counts.in_cols.end(), count.begin() + rows);
+  std::vector<long long> start(lines + 1, 0);
+  for (std::size_t k = 0; k < lines; ++k) start[k + 1] = start[k] + count[k];
+  std::vector<long long> across(static_cast<std::size_t>(start[lines]));
   {
-    std::vector<long long> next(col_start.begin(), col_start.end() - 1);
+    std::vector<long long> next(start.begin(), start.end() - 1);
+    const vector* held = matrix_rows::of(a);
     for (long long i = 0; i < rows; ++i) {
-      for (long long e = row_start[static_cast<std::size_t>(i)];
-           e < row_start[static_cast<std::size_t>(i + 1)]; ++e) {
-        in_col[static_cast<std::size_t>(
-            next[static_cast<std::size_t>(in_row[static_cast<std::size_t>(e)])]++)] = i;
+      const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
+      const cnumber* entries = held[i].begin();
+      for (long long j = 0; j < length; ++j) {
+        if (entries[j] == 0) continue;
+        across[static_cast<std::size_t>(next[static_cast<std::size_t>(i)]++)] = rows + j;
+        across[static_cast<std::size_t>(next[static_cast<std::size_t>(rows + j)]++)] = i;
       }
     }
   }
-  // Live counts; a row or column is gone once peeled or emptied.
-  std::vector<long long> row_count = counts.in_rows;
-  std::vector<bool> row_gone(static_cast<std::size_t>(rows), false);
-  std::vector<bool> col_gone(static_cast<std::size_t>(cols), false);
-  // Singletons to peel: k >= 0 a row, k < 0 the column -k - 1.
-  std::vector<long long> singles;
-  for (long long i = 0; i < rows; ++i) {
-    if (row_count[static_cast<std::size_t>(i)] == 1) singles.push_back(i);
+  // A line is gone once peeled or emptied; count holds its live entries.
+  std::vector<char> gone(lines, 0);
+  std::vector<long long> singles;  // lines to peel
+  for (std::size_t k = 0; k < lines; ++k) {
+    if (count[k] == 1) singles.push_back(static_cast<long long>(k));
   }
-  for (long long j = 0; j < cols; ++j) {
-    if (col_count[static_cast<std::size_t>(j)] == 1) singles.push_back(-j - 1);
-  }
+  const auto drop = [&](long long line) {
+    gone[static_cast<std::size_t>(line)] = 1;
+    for (long long e = start[static_cast<std::size_t>(line)];
+         e < start[static_cast<std::size_t>(line + 1)]; ++e) {
+      const auto other = static_cast<std::size_t>(across[static_cast<std::size_t>(e)]);
+      if (gone[other] == 0 && --count[other] == 1) singles.push_back(static_cast<long long>(other));
+    }
+  };
   peeled_pattern out;
-  const auto drop_row = [&](long long i) {
-    row_gone[static_cast<std::size_t>(i)] = true;
-    for (long long e = row_start[static_cast<std::size_t>(i)];
-         e < row_start[static_cast<std::size_t>(i + 1)]; ++e) {
-      const long long j = in_row[static_cast<std::size_t>(e)];
-      if (!col_gone[static_cast<std::size_t>(j)] && --col_count[static_cast<std::size_t>(j)] == 1) {
-        singles.push_back(-j - 1);
-      }
-    }
-  };
-  const auto drop_col = [&](long long j) {
-    col_gone[static_cast<std::size_t>(j)] = true;
-    for (long long e = col_start[static_cast<std::size_t>(j)];
-         e < col_start[static_cast<std::size_t>(j + 1)]; ++e) {
-      const long long i = in_col[static_cast<std::size_t>(e)];
-      if (!row_gone[static_cast<std::size_t>(i)] && --row_count[static_cast<std::size_t>(i)] == 1) {
-        singles.push_back(i);
-      }
-    }
-  };
   while (!singles.empty()) {
-    const long long k = singles.back();
+    const long long line = singles.back();
     singles.pop_back();
-    // The singleton line, and the line across it through its one live entry.
-    const bool is_row = k >= 0;
-    const long long line = is_row ? k : -k - 1;
-    const std::vector<bool>& gone = is_row ? row_gone : col_gone;
-    const std::vector<long long>& count = is_row ? row_count : col_count;
-    if (gone[static_cast<std::size_t>(line)] || count[static_cast<std::size_t>(line)] != 1)
+    if (gone[static_cast<std::size_t>(line)] != 0 || count[static_cast<std::size_t>(line)] != 1) {
       continue;
-    const std::vector<long long>& start = is_row ? row_start : col_start;
-    const std::vector<long long>& across = is_row ? in_row : in_col;
-    const std::vector<bool>& across_gone = is_row ? col_gone : row_gone;
+    }
+    // The line across it through its one live entry.
     long long other = -1;
     for (long long e = start[static_cast<std::size_t>(line)]; other < 0; ++e) {
       const long long c = across[static_cast<std::size_t>(e)];
-      if (!across_gone[static_cast<std::size_t>(c)]) other = c;
+      if (gone[static_cast<std::size_t>(c)] == 0) other = c;
     }
     ++out.rank;
-    drop_row(is_row ? line : other);
-    drop_col(is_row ? other : line);
+    drop(line);
+    drop(other);
   }
-  for (long long i = 0; i < rows; ++i) {
-    if (!row_gone[static_cast<std::size_t>(i)] && row_count[static_cast<std::size_t>(i)] > 0) {
-      out.rows.push_back(i);
-    }
-  }
-  for (long long j = 0; j < cols; ++j) {
-    if (!col_gone[static_cast<std::size_t>(j)] && col_count[static_cast<std::size_t>(j)] > 0) {
-      out.cols.push_back(j);
+  for (long long k = 0; k < rows + cols; ++k) {
+    if (gone[static_cast<std::size_t>(k)] != 0 || count[static_cast<std::size_t>(k)] == 0) continue;
+    if (k < rows) {
+      out.rows.push_back(k);
+    } else {
+      out.cols.push_back(k - rows);
     }
   }
   return out;

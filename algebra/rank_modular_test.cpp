@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -87,6 +88,54 @@ TEST(RankAtScale, RegressionDeficientRanksPastTheWidthsHaveAValue) {
     // The sum keeps 62-bit entries below 2^63.
     ASSERT_EQ(rank_modulo_small_prime(a), c.n - 1);
     EXPECT_EQ(rank(of(a)), c.n - 1);
+  }
+}
+
+// Small ranks by elimination in 64 bits, each row cleared of its
+// denominators; where a multiple or a minor leaves 64 bits (or an entry is
+// Gaussian) that path gives -1 and the modular rank answers.
+TEST(RankAtScale, SmallRanksInSixtyFourBitsAndPastThem) {
+  const long long big = 1LL << 40;
+  const long long p = 1099511627791;  // primes near 2^40: a row's lcm past 2^64
+  const long long q = 1099511627817;
+  const auto rows = [](std::initializer_list<std::initializer_list<cnumber>> entries) {
+    matrix m(static_cast<long long>(entries.size()),
+             static_cast<long long>(entries.begin()->size()));
+    long long i = 0;
+    for (const auto& row : entries) {
+      long long j = 0;
+      for (const cnumber& z : row) m.set_entry(i, j++, z);
+      ++i;
+    }
+    return m;
+  };
+  const struct {
+    const char* name;
+    matrix a;
+    long long rank;
+    long long in_64_bits;  // what the 64-bit elimination gives
+  } cases[] = {
+      {"the third row the sum, minors past 2^80",
+       rows({{big + 1, 3 * (big / 2), 5},
+             {7, 2 * big - 1, big},
+             {big + 8, 3 * (big / 2) + 2 * big - 1, big + 5}}),
+       2, -1},
+      {"LLONG_MIN beside its row's multiple", rows({{LLONG_MIN, LLONG_MIN}, {1, 1}}), 1, 1},
+      {"LLONG_MIN on the diagonal, a minor of 2^126", rows({{LLONG_MIN, 0}, {0, LLONG_MIN}}), 2,
+       -1},
+      {"a row cleared to +2^63, whose negative fits",
+       rows({{fraction(1LL << 62), fraction(1, 2)}, {fraction(-(1LL << 62)), fraction(1, 2)}}), 2,
+       -1},
+      {"rows cleared by 6 and 3", rows({{fraction(1, 2), fraction(1, 3)}, {1, fraction(2, 3)}}), 1,
+       1},
+      {"a row's denominators' lcm past 2^64",
+       rows({{fraction(1, p), fraction(1, q)}, {fraction(2, p), fraction(2, q)}}), 1, -1},
+      {"the second row i times the first", rows({{1, cnumber(0, 1)}, {cnumber(0, 1), -1}}), 1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(exact_linalg::detail::rank_fraction_free(c.a), c.in_64_bits);
+    EXPECT_EQ(rank(c.a), c.rank);
   }
 }
 

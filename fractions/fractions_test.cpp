@@ -38,6 +38,29 @@ void expect_reductions(const reduction_case (&cases)[N]) {
   }
 }
 
+// The table behind small gcds and the sign of small canonical pairs, held
+// to Euclid's algorithm run step by step.
+TEST(SmallEuclidTable, EveryEntryHasEuclidsGcdAndParity) {
+  int wrong = 0;
+  for (unsigned a = 0; a < 128; ++a) {
+    for (unsigned b = 0; b < 128; ++b) {
+      unsigned x = a;
+      unsigned y = b;
+      bool odd = false;
+      for (; y != 0; odd = !odd) {
+        const unsigned r = x % y;
+        x = y;
+        y = r;
+      }
+      if (exact_linalg::detail::small_gcd(a, b) != x ||
+          exact_linalg::detail::remainder_sequence_is_odd(a, b) != odd) {
+        ADD_FAILURE() << "a = " << a << ", b = " << b;
+        if (++wrong == 5) return;
+      }
+    }
+  }
+}
+
 TEST(FractionReduction, PutsTheMinusSignWhereTheRemainderSequenceEnds) {
   const reduction_case cases[] = {
       {6, 4, 3, 2, "(3/2)"},    {1, 3, 1, 3, "(1/3)"},    {-2, -4, 1, 2, "(1/2)"},

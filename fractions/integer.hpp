@@ -85,17 +85,14 @@ constexpr int trailing_zeros(std::uint64_t v) {
 // their remainder sequence ends at an odd position (0 for 0, 0).
 struct small_euclid_table {
   unsigned char entry[128 * 128];
+  // (a, b) takes one step more than (b, a mod b), to the same gcd; a mod b
+  // is below b, so filling by ascending b finds that entry made. One step
+  // per entry: every translation unit evaluates this.
   constexpr small_euclid_table() : entry() {
-    for (unsigned a = 0; a < 128; ++a) {
-      for (unsigned b = 0; b < 128; ++b) {
-        unsigned x = a, y = b, odd = 0;
-        while (y != 0) {
-          const unsigned r = x % y;
-          x = y;
-          y = r;
-          odd ^= 1;
-        }
-        entry[a * 128 + b] = static_cast<unsigned char>(x | odd << 7);
+    for (unsigned a = 0; a < 128; ++a) entry[a * 128] = static_cast<unsigned char>(a);
+    for (unsigned b = 1; b < 128; ++b) {
+      for (unsigned a = 0; a < 128; ++a) {
+        entry[a * 128 + b] = static_cast<unsigned char>(entry[b * 128 + a % b] ^ 128u);
       }
     }
   }
