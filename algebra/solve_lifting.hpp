@@ -77,7 +77,8 @@ inline bool cleared_rows(const matrix& a, const matrix& b, std::vector<long long
 
 // The form of a 64-bit whole number modulo p.
 inline std::uint64_t form_of(long long v, const word_modulus& p) {
-  const std::uint64_t form = p.enter(v < 0 ? 0 - static_cast<std::uint64_t>(v) : v);
+  const std::uint64_t form =
+      p.enter(v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
   return v < 0 ? p.subtract(0, form) : form;
 }
 
