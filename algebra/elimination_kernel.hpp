@@ -424,8 +424,23 @@ constexpr std::uint32_t small_prime = (std::uint32_t{1} << 29) - 3;
 inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows, long long cols,
                                    const small_modulus& q) {
   const auto row = [&](long long i) { return m.data() + i * cols; };
-  std::vector<std::uint32_t> top(static_cast<std::size_t>(cols));
-  std::vector<unsigned char> sums(static_cast<std::size_t>(rows), 0);  // since its reduction
+  // The pivot row's multiples, and each row's sums since its reduction: on
+  // the stack for small matrices.
+  constexpr long long on_stack = 32;
+  std::uint32_t top_here[on_stack];
+  unsigned char sums_here[on_stack] = {};
+  std::vector<std::uint32_t> top_heap;
+  std::vector<unsigned char> sums_heap;
+  std::uint32_t* top = top_here;
+  unsigned char* sums = sums_here;
+  if (cols > on_stack) {
+    top_heap.resize(static_cast<std::size_t>(cols));
+    top = top_heap.data();
+  }
+  if (rows > on_stack) {
+    sums_heap.resize(static_cast<std::size_t>(rows), 0);
+    sums = sums_heap.data();
+  }
   long long r = 0;
   for (long long c = 0; c < cols && r < rows; ++c) {
     long long k = r;
@@ -446,7 +461,7 @@ inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows
       top[static_cast<std::size_t>(j)] = v == 0 ? 0 : q.modulus() - v;
       if (v != 0) end = j + 1;
     }
-    const std::uint32_t* const u = top.data();
+    const std::uint32_t* const u = top;
     for (long long i = r + 1; i < rows; ++i) {
       std::uint64_t* const target = row(i);
       const std::uint64_t factor = q.reduce(target[c]);

@@ -91,7 +91,9 @@ enum class modular_form { found, no_pair, undecided };
 inline small_prime_rank column_rank_modulo_small_prime(const matrix& a) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
-  if (cols > rows || (rows == cols && has_zero_line(a))) return small_prime_rank::lower;
+  if (cols > rows || (rows == cols && rows >= zero_line_scan_size && has_zero_line(a))) {
+    return small_prime_rank::lower;
+  }
   return rank_modulo_small_prime(a);
 }
 
@@ -99,6 +101,7 @@ inline small_prime_rank column_rank_modulo_small_prime(const matrix& a) {
 // into r (rows x cols, 0) and its pivots.
 inline void identity_form(matrix& r, std::vector<long long>& pivots) {
   pivots.clear();
+  pivots.reserve(static_cast<std::size_t>(r.get_num_cols()));
   for (long long k = 0; k < r.get_num_cols(); ++k) {
     r.set_entry(k, k, cnumber(1, 0));
     pivots.push_back(k);
@@ -257,6 +260,7 @@ inline matrix_result nullspace_any(const matrix& a) {
       a, [&a] { return nullspace_fraction_free(a); },
       [cols](matrix r, const std::vector<long long>& pivots) {
         const auto rank = static_cast<long long>(pivots.size());
+        if (rank == cols) return matrix_result{outcome::exact, matrix(cols, 0)};
         std::vector<bool> is_pivot(static_cast<std::size_t>(cols), false);
         for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = true;
         matrix basis(cols, cols - rank);
