@@ -136,8 +136,9 @@ inline matrix_result rref_fraction_free(const matrix& a) {
 // x with a x = b (b the identity where null): the solution in which every
 // free variable is 0, not_unique where there are free variables,
 // inconsistent where there is none; singular in place of those two for the
-// inverse.
-inline matrix_result solve_fraction_free(const matrix& a, const matrix* b) {
+// inverse. With proven, whether a too_large is proven: the elimination
+// finished and the one solution has a real entry with no 64-bit pair.
+inline matrix_result solve_fraction_free(const matrix& a, const matrix* b, bool* proven = nullptr) {
   const long long n = a.get_num_cols();
   const matrix unit = b != nullptr ? matrix(0, 0) : filled(n, n, [](long long i, long long j) {
     return cnumber(i == j ? 1 : 0, 0);
@@ -147,8 +148,9 @@ inline matrix_result solve_fraction_free(const matrix& a, const matrix* b) {
   const matrix& right = b != nullptr ? *b : unit;
   const long long k = right.get_num_cols();
   const bool inverting = b == nullptr;
-  const auto finish = [n, k, inverting](auto ring, auto element, const auto& image, const auto& m,
-                                        const auto& out) {
+  if (proven != nullptr) *proven = false;
+  const auto finish = [n, k, inverting, proven](auto ring, auto element, const auto& image,
+                                                const auto& m, const auto& out) {
     using R = decltype(ring);
     using E = decltype(element);
     if (inverting && out.rank < n) return matrix_result{outcome::singular, matrix(0, 0)};
@@ -156,7 +158,10 @@ inline matrix_result solve_fraction_free(const matrix& a, const matrix* b) {
       return matrix_result{outcome::inconsistent, matrix(0, 0)};
     }
     matrix x(n, k);
-    if (!has_shape(x, n, k) || !fill_solution<R, E>(m, image.cols(), n, k, out, x)) {
+    if (!has_shape(x, n, k)) return matrix_result{outcome::too_large, matrix(0, 0)};  // the heap
+    if (!fill_solution<R, E>(m, image.cols(), n, k, out, x)) {
+      // (A Gaussian quotient can also give up on its products' width.)
+      if (proven != nullptr) *proven = out.rank == n && std::is_same_v<E, R>;
       return matrix_result{outcome::too_large, matrix(0, 0)};
     }
     return matrix_result{out.rank == n ? outcome::exact : outcome::not_unique, std::move(x)};

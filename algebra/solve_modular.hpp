@@ -175,8 +175,9 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
   }
   const bool small = n <= fraction_free_solve_limit;
   if (small) {
-    fraction_free = solve_fraction_free(a, b);
-    if (fraction_free.status != outcome::too_large) return fraction_free;
+    bool proven = false;
+    fraction_free = solve_fraction_free(a, b, &proven);
+    if (fraction_free.status != outcome::too_large || proven) return fraction_free;
   }
   if (!all_finite(a) || (b != nullptr && !all_finite(*b))) return fraction_free;
   try {

@@ -131,6 +131,30 @@ TEST(ModularSolve, LiftingFromOnePrime) {
   }
 }
 
+// A small system whose fraction-free elimination outgrows its widths (each
+// row's denominators multiply to about 2^480) while its solution, e_1, fits:
+// giving up there proves nothing, and the primes must answer.
+TEST(ModularSolve, FractionFreeGivingUpIsNotTooLarge) {
+  const long long size = 12;
+  std::mt19937_64 rng(17);
+  matrix a(size, size);
+  for (long long i = 0; i < size; ++i) {
+    for (long long j = 0; j < size; ++j) {
+      const auto num = static_cast<long long>(rng() >> 30) + 1;
+      const auto den = static_cast<long long>((rng() >> 24) | 1);
+      a.set_entry(i, j, cnumber(fraction(num, den), 0));
+    }
+  }
+  matrix b(size, 1);
+  matrix e1(size, 1);
+  for (long long i = 0; i < size; ++i) b.set_entry(i, 0, a.get_entry(i, 1));
+  e1.set_entry(1, 0, cnumber(1, 0));
+  ASSERT_EQ(exact_linalg::detail::solve_fraction_free(a, &b).status, outcome::too_large);
+  const matrix_result x = solve(a, b);
+  ASSERT_EQ(x.status, outcome::exact);
+  EXPECT_EQ(x.value, e1);
+}
+
 // Solutions with a part one step past what a pair holds, beside ones at the
 // edge: the rebuilt candidate either is none or fails its check. The top
 // block [[a00, a01], [0, a11]] and b's top two entries vary; the rest is

@@ -5,6 +5,7 @@
 #ifndef EXACT_LINALG_FRACTIONS_INTEGER_HPP
 #define EXACT_LINALG_FRACTIONS_INTEGER_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -89,9 +90,9 @@ struct small_euclid_table {
   // is below b, so filling by ascending b finds that entry made. One step
   // per entry: every translation unit evaluates this.
   constexpr small_euclid_table() : entry() {
-    for (unsigned a = 0; a < 128; ++a) entry[a * 128] = static_cast<unsigned char>(a);
-    for (unsigned b = 1; b < 128; ++b) {
-      for (unsigned a = 0; a < 128; ++a) {
+    for (std::size_t a = 0; a < 128; ++a) entry[a * 128] = static_cast<unsigned char>(a);
+    for (std::size_t b = 1; b < 128; ++b) {
+      for (std::size_t a = 0; a < 128; ++a) {
         entry[a * 128 + b] = static_cast<unsigned char>(entry[b * 128 + a % b] ^ 128u);
       }
     }
