@@ -77,21 +77,9 @@ inline long long rank_fraction_free(const matrix& a) {
     const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
     const cnumber* entries = held[i].begin();
     std::uint64_t scale = 1;
-    for (long long j = 0; j < length; ++j) {
-      if (!entries[j].has_value() || !(entries[j].get_i() == 0)) return -1;
-      const std::uint64_t den = fraction_parts::den(entries[j].get_r());
-      if (den != 1 && __builtin_mul_overflow(scale, den / gcd(scale, den), &scale)) return -1;
-    }
-    long long* const row = m.data() + i * cols;
-    for (long long j = 0; j < length; ++j) {
-      const fraction q = entries[j].get_r();
-      std::uint64_t v = fraction_parts::num(q);
-      if (scale != 1 && __builtin_mul_overflow(v, scale / fraction_parts::den(q), &v)) return -1;
-      // A magnitude of 2^63 only for LLONG_MIN.
-      if (v > static_cast<std::uint64_t>(LLONG_MAX) + (fraction_parts::negative(q) ? 1 : 0)) {
-        return -1;
-      }
-      row[j] = with_sign(fraction_parts::negative(q), v);
+    if (!cleared_run([entries](long long j) { return entries[j]; }, length, m.data() + i * cols,
+                     scale)) {
+      return -1;
     }
   }
   elimination_result<long long> out;

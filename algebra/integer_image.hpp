@@ -275,6 +275,35 @@ class integer_image {
   std::vector<bool> scales_fit_;
 };
 
+// The real entries entry(k), k < count, times the least common multiple
+// of their denominators: the multiple into scale, the whole numbers into
+// out. False where an entry is not real or is 1/0, the multiple passes
+// scale_limit, or a whole number leaves 64 bits (-2^63 is within them).
+template <class Entry>
+bool cleared_run(const Entry& entry, long long count, long long* out, std::uint64_t& scale,
+                 std::uint64_t scale_limit = ~std::uint64_t{0}) {
+  scale = 1;
+  for (long long k = 0; k < count; ++k) {
+    const cnumber z = entry(k);
+    if (!z.has_value() || !(z.get_i() == 0)) return false;
+    const std::uint64_t den = fraction_parts::den(z.get_r());
+    if (den != 1 &&
+        (__builtin_mul_overflow(scale, den / gcd(scale, den), &scale) || scale > scale_limit)) {
+      return false;
+    }
+  }
+  for (long long k = 0; k < count; ++k) {
+    const fraction q = entry(k).get_r();
+    std::uint64_t v = fraction_parts::num(q);
+    if (scale != 1 && __builtin_mul_overflow(v, scale / fraction_parts::den(q), &v)) return false;
+    if (v > static_cast<std::uint64_t>(LLONG_MAX) + (fraction_parts::negative(q) ? 1 : 0)) {
+      return false;
+    }
+    out[k] = with_sign(fraction_parts::negative(q), v);
+  }
+  return true;
+}
+
 // The big integer v with its sign turned when negate is set.
 inline big_int signed_big(big_int v, bool negate) {
   if (negate) v.negative = !v.negative && !v.is_zero();

@@ -42,38 +42,19 @@ inline bool rational_product(const matrix& a, const matrix& b, matrix& p) {
   std::vector<std::uint64_t> right_scale(static_cast<std::size_t>(cols), 1);
   std::vector<long long> left(static_cast<std::size_t>(rows * inner));
   std::vector<long long> right(static_cast<std::size_t>(inner * cols));
-  // One run of count entries, entry(k) the k-th: the least common multiple
-  // of its denominators into scale, each entry times it into out; false
-  // where either leaves 64 bits (the multiple is kept below 2^62, so that
-  // two of them multiply within 128 bits).
-  const auto clear = [](auto entry, long long count, std::uint64_t& scale, long long* out) {
-    for (long long k = 0; k < count; ++k) {
-      const std::uint64_t d = fraction_parts::den(entry(k).get_r());
-      const std::uint64_t step = d / gcd(scale, d);
-      if (__builtin_mul_overflow(scale, step, &scale) || scale > std::uint64_t{1} << 62) {
-        return false;
-      }
-    }
-    for (long long k = 0; k < count; ++k) {
-      const fraction q = entry(k).get_r();
-      std::uint64_t m = 0;
-      if (__builtin_mul_overflow(fraction_parts::num(q), scale / fraction_parts::den(q), &m) ||
-          m > static_cast<std::uint64_t>(LLONG_MAX)) {
-        return false;
-      }
-      out[k] = fraction_parts::negative(q) ? -static_cast<long long>(m) : static_cast<long long>(m);
-    }
-    return true;
-  };
+  // Each multiple is kept below 2^62, so that two of them multiply within
+  // 128 bits.
+  constexpr std::uint64_t scale_limit = std::uint64_t{1} << 62;
   for (long long i = 0; i < rows; ++i) {
-    if (!clear([&](long long k) { return a.get_entry(i, k); }, inner,
-               left_scale[static_cast<std::size_t>(i)], left.data() + i * inner)) {
+    if (!cleared_run([&](long long k) { return a.get_entry(i, k); }, inner, left.data() + i * inner,
+                     left_scale[static_cast<std::size_t>(i)], scale_limit)) {
       return false;
     }
   }
   for (long long j = 0; j < cols; ++j) {
-    if (!clear([&](long long k) { return b.get_entry(k, j); }, inner,
-               right_scale[static_cast<std::size_t>(j)], right.data() + j * inner)) {
+    if (!cleared_run([&](long long k) { return b.get_entry(k, j); }, inner,
+                     right.data() + j * inner, right_scale[static_cast<std::size_t>(j)],
+                     scale_limit)) {
       return false;
     }
   }

@@ -119,8 +119,6 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
       forms[static_cast<std::size_t>(i)] = p.subtract(0, sum);
     }
     // x on its support: the pivot entries that are not 0, and f's 1.
-    std::uint64_t scale = 1;  // the denominators' lcm, where it fits
-    bool scale_fits = true;
     std::size_t size = 0;
     for (long long i = 0; i < r; ++i) {
       const std::uint64_t form = forms[static_cast<std::size_t>(i)];
@@ -129,23 +127,16 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
       if (!q.found) return false;
       support[size] = pivots[static_cast<std::size_t>(i)];
       x[size++] = cnumber(fraction_parts::make(q.negative, q.num, q.den), 0);
-      const auto den = static_cast<std::uint64_t>(q.den);
-      scale_fits = scale_fits && !__builtin_mul_overflow(scale, den / gcd(scale, den), &scale);
     }
     support[size] = f;
     x[size++] = cnumber(1, 0);
-    // L x on 64 bits.
-    bool cleared_fits = scale_fits && scale <= static_cast<std::uint64_t>(LLONG_MAX);
-    for (std::size_t k = 0; k < size && cleared_fits; ++k) {
-      const fraction q = x[k].get_r();
-      std::uint64_t v = 0;
-      cleared_fits =
-          !__builtin_mul_overflow(fraction_parts::num(q), scale / fraction_parts::den(q), &v) &&
-          v <= static_cast<std::uint64_t>(LLONG_MAX);
-      cleared[k] =
-          fraction_parts::negative(q) ? -static_cast<long long>(v) : static_cast<long long>(v);
+    // L x on 64 bits, L the denominators' least common multiple.
+    std::uint64_t scale = 1;
+    if (!cleared_run([&x](long long k) { return x[static_cast<std::size_t>(k)]; },
+                     static_cast<long long>(size), cleared.data(), scale,
+                     static_cast<std::uint64_t>(LLONG_MAX))) {
+      return false;
     }
-    if (!cleared_fits) return false;
     for (long long row = 0; row < checks; ++row) {
       // L row . x, L the least common multiple of the row's denominators
       // on the support.

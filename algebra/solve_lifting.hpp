@@ -20,7 +20,7 @@
 #ifndef EXACT_LINALG_ALGEBRA_SOLVE_LIFTING_HPP
 #define EXACT_LINALG_ALGEBRA_SOLVE_LIFTING_HPP
 
-#include <climits>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -31,6 +31,7 @@
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
 #include "elimination_kernel.hpp"
+#include "integer_image.hpp"
 #include "modular_elimination.hpp"
 
 namespace exact_linalg::detail {
@@ -45,32 +46,15 @@ inline bool cleared_rows(const matrix& a, const matrix& b, std::vector<long long
   const long long k = b.get_num_cols();
   left.resize(static_cast<std::size_t>(n * n));
   right.resize(static_cast<std::size_t>(n * k));
-  const auto entry = [&](long long i, long long j) {
-    return j < n ? a.get_entry(i, j) : b.get_entry(i, j - n);
-  };
+  std::vector<long long> row(static_cast<std::size_t>(n + k));
   for (long long i = 0; i < n; ++i) {
     std::uint64_t scale = 1;
-    for (long long j = 0; j < n + k; ++j) {
-      const cnumber z = entry(i, j);
-      if (!(z.get_i() == 0) || !z.get_r().has_value()) return false;
-      const std::uint64_t d = fraction_parts::den(z.get_r());
-      if (__builtin_mul_overflow(scale, d / gcd(scale, d), &scale)) return false;
-    }
-    for (long long j = 0; j < n + k; ++j) {
-      const fraction q = entry(i, j).get_r();
-      std::uint64_t m = 0;
-      if (__builtin_mul_overflow(fraction_parts::num(q), scale / fraction_parts::den(q), &m) ||
-          m > static_cast<std::uint64_t>(LLONG_MAX)) {
-        return false;
-      }
-      const long long v =
-          fraction_parts::negative(q) ? -static_cast<long long>(m) : static_cast<long long>(m);
-      if (j < n) {
-        left[static_cast<std::size_t>(i * n + j)] = v;
-      } else {
-        right[static_cast<std::size_t>(i * k + j - n)] = v;
-      }
-    }
+    const auto entry = [&](long long j) {
+      return j < n ? a.get_entry(i, j) : b.get_entry(i, j - n);
+    };
+    if (!cleared_run(entry, n + k, row.data(), scale)) return false;
+    std::copy(row.begin(), row.begin() + n, left.begin() + i * n);
+    std::copy(row.begin() + n, row.end(), right.begin() + i * k);
   }
   return true;
 }
