@@ -8,16 +8,16 @@
 // rows) is then the form of a exactly when a = a[:, pivots] R: that puts
 // the rows of a in the row space of R, and r independent columns modulo a
 // prime make a's rank at least r, so the two row spaces are one, and a
-// space has one reduced row echelon form. A candidate that fails the check
-// proves the form has no 64-bit pair where the pivots are proven (see
-// rref_by_residues); otherwise it leaves the answer undecided here (its
-// entries may have no pair, or the primes were unlucky), and the caller
-// goes on by fraction-free elimination.
+// space has one reduced row echelon form. Where the check fails (the
+// entries may have no pair, or the primes were unlucky), the pivots are
+// proven (see rref_by_residues), and then a candidate that fails the check
+// proves the form has no 64-bit pair.
 #ifndef EXACT_LINALG_ALGEBRA_RREF_MODULAR_HPP
 #define EXACT_LINALG_ALGEBRA_RREF_MODULAR_HPP
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -80,10 +80,10 @@ inline bool better_pivots(const std::vector<long long>& better,
   return false;
 }
 
-// How the reduced form came out: found (in r, with its pivots), no_pair
+// How the reduced form came out: found (in r, with its pivots) or no_pair
 // (proven to have an entry with no 64-bit pair; its proven pivots in
-// pivots) or undecided.
-enum class modular_form { found, no_pair, undecided };
+// pivots).
+enum class modular_form { found, no_pair };
 
 // Whether a has full column rank modulo the small prime (as
 // rank_modulo_small_prime says); lower outright where it has more columns
@@ -108,22 +108,103 @@ inline void identity_form(matrix& r, std::vector<long long>& pivots) {
   }
 }
 
+// The residues of the reduced form modulo two primes that agree on its
+// pivots, as rref_by_residues leaves them where the form has no pair.
+struct form_images {
+  reduced_residues best;
+  reduced_residues agreeing;
+};
+
+// The form's residues at its proven pivots, modulo two primes, into images;
+// r is a's proven rank and images may hold a first guess. Modulo a prime p
+// that does not divide the determinant of one nonsingular r x r submatrix M
+// of a at the form's pivot columns (rows cleared of their denominators),
+// those columns are independent, so the rank of each run of leading columns
+// is the true one and p's pivots are the form's; every other prime gives
+// later or fewer pivots (or, for Gaussian entries, images that disagree) and
+// divides det M, or its norm. |det M| is below the product of the r largest
+// row norms (Hadamard), so over primes whose product passes it the earliest
+// pivots are the form's, and every prime past it that does not divide det M
+// gives them again.
+inline void images_at_proven_pivots(const matrix& a, bool gaussian, long long r, prime_walk& primes,
+                                    form_images& images) {
+  const std::vector<double> row_bits = scaled_row_bits(a);
+  double needed = 1;
+  for (long long k = 0; k < r && k < static_cast<long long>(row_bits.size()); ++k) {
+    needed += row_bits[static_cast<std::size_t>(k)];
+  }
+  if (gaussian) needed *= 2;
+  reduced_residues& best = images.best;
+  reduced_residues& agreeing = images.agreeing;
+  const auto rank_r = [r](const reduced_residues& x) {
+    return static_cast<long long>(x.pivots.size()) == r && x.prime != 0;
+  };
+  bool have_best = rank_r(best);
+  bool have_agreeing = have_best && rank_r(agreeing) && agreeing.pivots == best.pivots;
+  for (double proven_bits = 0; proven_bits <= needed || !have_agreeing; proven_bits += 63) {
+    reduced_residues next;
+    if (!reduce_modulo(a, gaussian, primes.next(), next) || !rank_r(next)) continue;
+    if (!have_best || better_pivots(next.pivots, best.pivots)) {
+      best = std::move(next);
+      have_best = true;
+      have_agreeing = false;
+    } else if (!have_agreeing && next.pivots == best.pivots) {
+      agreeing = std::move(next);
+      have_agreeing = true;
+    }
+  }
+}
+
+// The candidate form from two primes' residues, checked: a = a[:, pivots] R.
+// False where a part does not rebuild or the check fails.
+inline bool form_from_images(const matrix& a, bool gaussian, const form_images& images, matrix& r) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  const std::vector<long long>& p = images.best.pivots;
+  const auto rank = static_cast<long long>(p.size());
+  part_rebuilder rebuilder(images.best.prime, images.agreeing.prime);
+  std::vector<cnumber> form;
+  if (!rebuild_entries(rebuilder, images.best, images.agreeing,
+                       static_cast<std::size_t>(rank * cols), same_index, form)) {
+    return false;
+  }
+  const matrix leading = filled(rows, rank, [&](long long i, long long k) {
+    return a.get_entry(i, p[static_cast<std::size_t>(k)]);
+  });
+  if (!has_shape(leading, rows, rank)) throw std::bad_alloc();
+  if (!verify_solution(leading, &a, form, cols, gaussian,
+                       {images.best.prime, images.agreeing.prime})) {
+    return false;
+  }
+  for (long long k = 0; k < rank; ++k) {
+    for (long long j = 0; j < cols; ++j) {
+      const cnumber& z = form[static_cast<std::size_t>(k * cols + j)];
+      if (!(z == 0)) r.set_entry(k, j, z);
+    }
+  }
+  return true;
+}
+
 // The reduced row echelon form of a matrix of finite entries into r (its
-// shape, all 0) and its pivot columns into pivots. Throws only bad_alloc.
+// shape, all 0) and its pivot columns into pivots: found, or no_pair with
+// the proven pivots (and, with images, the residues of the form there).
+// Throws only bad_alloc.
 //
-// Two shortcuts. Full column rank modulo one prime is the true rank (a
-// prime can only lower it), and then the form is the identity over zero
-// rows. And where the primes' pivots are the first r columns, no set of r
-// independent columns comes earlier, so with the rank proven r they are
-// the form's pivots; the two primes then hold the form's own residues, and
-// Wang's reconstruction finds every entry that has a 64-bit pair: a part
-// it cannot rebuild, or a candidate that fails the check, proves no_pair.
-inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<long long>& pivots) {
+// Full column rank modulo one prime is the true rank (a prime can only
+// lower it), and then the form is the identity over zero rows. Otherwise
+// two primes that agree on the pivots give a candidate, which the check
+// proves. Where it fails, or the primes do not agree, the pivots are proven:
+// where the primes' pivots are the first r columns, no set of r independent
+// columns comes earlier, so with the rank proven r they are the form's;
+// else by as many primes as images_at_proven_pivots takes. The two primes
+// then hold the form's own residues, and Wang's reconstruction finds every
+// entry that has a 64-bit pair: a part it cannot rebuild, or a candidate
+// that fails the check, proves no_pair.
+inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<long long>& pivots,
+                                     form_images* images = nullptr) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const bool gaussian = kinds_of(a).gaussian;
-  reduced_residues best;
-  reduced_residues agreeing;
   prime_walk primes(gaussian);
   // Full column rank modulo a prime is the true rank.
   const small_prime_rank small = column_rank_modulo_small_prime(a);
@@ -140,56 +221,46 @@ inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<lon
       return modular_form::found;
     }
   }
-  const auto failed = [&] {
-    const auto rank = static_cast<long long>(best.pivots.size());
-    for (long long k = 0; k < rank; ++k) {
-      if (best.pivots[static_cast<std::size_t>(k)] != k) return modular_form::undecided;
-    }
-    if (rank_any(a) != rank) return modular_form::undecided;
-    pivots = best.pivots;
-    return modular_form::no_pair;
-  };
-  if (!two_agreeing_primes(
-          primes, 8,
-          [&](const residue_field& field, reduced_residues& next) {
-            return reduce_modulo(a, gaussian, field, next);
-          },
-          [](const reduced_residues& x, const reduced_residues& y) {
-            return better_pivots(x.pivots, y.pivots);
-          },
-          [](const reduced_residues& x, const reduced_residues& y) { return x.pivots == y.pivots; },
-          best, agreeing)) {
-    return modular_form::undecided;
-  }
-  const auto rank = static_cast<long long>(best.pivots.size());
+  form_images found;
+  const bool agreed = two_agreeing_primes(
+      primes, 8,
+      [&](const residue_field& field, reduced_residues& next) {
+        return reduce_modulo(a, gaussian, field, next);
+      },
+      [](const reduced_residues& x, const reduced_residues& y) {
+        return better_pivots(x.pivots, y.pivots);
+      },
+      [](const reduced_residues& x, const reduced_residues& y) { return x.pivots == y.pivots; },
+      found.best, found.agreeing);
   // Rank 0 modulo a prime above every entry's terms: every entry is 0.
-  if (rank == 0) {
+  if (agreed && found.best.pivots.empty()) {
     pivots.clear();
     return modular_form::found;
   }
-  part_rebuilder rebuilder(best.prime, agreeing.prime);
-  std::vector<cnumber> form;
-  if (!rebuild_entries(rebuilder, best, agreeing, static_cast<std::size_t>(rank * cols), same_index,
-                       form)) {
-    return failed();
+  if (agreed && form_from_images(a, gaussian, found, r)) {
+    pivots = found.best.pivots;
+    return modular_form::found;
   }
-  // The check: a = a[:, pivots] R.
-  const std::vector<long long>& p = best.pivots;
-  const matrix leading = filled(rows, rank, [&](long long i, long long k) {
-    return a.get_entry(i, p[static_cast<std::size_t>(k)]);
-  });
-  if (!has_shape(leading, rows, rank)) return modular_form::undecided;
-  if (!verify_solution(leading, &a, form, cols, gaussian, {best.prime, agreeing.prime})) {
-    return failed();
+  const long long rank = rank_any(a);
+  if (rank < 0) throw std::bad_alloc();  // no memory for the work
+  bool leading = agreed && static_cast<long long>(found.best.pivots.size()) == rank;
+  for (long long k = 0; leading && k < rank; ++k) {
+    leading = found.best.pivots[static_cast<std::size_t>(k)] == k;
   }
-  for (long long k = 0; k < rank; ++k) {
-    for (long long j = 0; j < cols; ++j) {
-      const cnumber& z = form[static_cast<std::size_t>(k * cols + j)];
-      if (!(z == 0)) r.set_entry(k, j, z);
+  if (!leading) {
+    if (rank == 0) {
+      pivots.clear();
+      return modular_form::found;
+    }
+    images_at_proven_pivots(a, gaussian, rank, primes, found);
+    if (form_from_images(a, gaussian, found, r)) {
+      pivots = found.best.pivots;
+      return modular_form::found;
     }
   }
-  pivots = p;
-  return modular_form::found;
+  pivots = found.best.pivots;
+  if (images != nullptr) *images = std::move(found);
+  return modular_form::no_pair;
 }
 
 // Up to this many rows and columns fraction-free elimination is the faster
@@ -200,8 +271,8 @@ constexpr long long fraction_free_rref_limit = 16;
 // fraction_free()) for small matrices, else from the form modulo word
 // primes (by from_form(form, pivots)), or from the pivots alone where the
 // primes prove the form has no 64-bit pair (by from_pivots(pivots); none
-// gives too_large), and by fraction_free() again where fraction-free gives
-// up on a small one or the primes leave a large one undecided.
+// gives too_large), which is also where fraction-free gives up on a small
+// one.
 inline matrix_result no_pair_form(const std::vector<long long>&) {
   return matrix_result{outcome::too_large, matrix(0, 0)};
 }
@@ -234,13 +305,13 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
     matrix r(rows, cols);
     if (!has_shape(r, rows, cols)) return matrix_result{outcome::too_large, matrix(0, 0)};
     std::vector<long long> pivots;
-    const modular_form form = rref_by_residues(a, r, pivots);
-    if (form == modular_form::found) return from_form(std::move(r), pivots);
-    if (form == modular_form::no_pair) return from_pivots(pivots);
+    if (rref_by_residues(a, r, pivots) == modular_form::found) {
+      return from_form(std::move(r), pivots);
+    }
+    return from_pivots(pivots);
   } catch (...) {
     return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
   }
-  return small ? matrix_result{outcome::too_large, matrix(0, 0)} : fraction_free();
 }
 
 // The reduced row echelon form.
@@ -293,8 +364,10 @@ inline matrix beside(const matrix& a, const matrix& b) {
 // x with a x = b for any shape, from the reduced form of [a | b] modulo
 // word primes, checked: a pivot in b's columns means there is no solution;
 // otherwise row t, with its pivot in column c, gives x's row c (every free
-// variable 0). Where the form is undecided, the certified ranks of a and
-// [a | b] still tell a system with no solution.
+// variable 0). Where the form has no pair its pivots are proven, and its
+// columns of b, rebuilt from the two primes and checked as a x = b, still
+// give x (a part that does not rebuild, or a failed check, proves that x
+// has no pair).
 inline matrix_result solve_any(const matrix& a, const matrix& b) {
   const long long rows = a.get_num_rows();
   const long long n = a.get_num_cols();
@@ -309,38 +382,59 @@ inline matrix_result solve_any(const matrix& a, const matrix& b) {
   if (!all_finite(a) || !all_finite(b) || __builtin_add_overflow(n, k, &width)) {
     return fraction_free;
   }
+  const auto none = [] { return matrix_result{outcome::too_large, matrix(0, 0)}; };
   try {
     const matrix joined = beside(a, b);
-    if (!has_shape(joined, rows, width)) return matrix_result{outcome::too_large, matrix(0, 0)};
+    if (!has_shape(joined, rows, width)) return none();
     matrix r(rows, width);
     matrix x(n, k);
-    if (!has_shape(r, rows, width) || !has_shape(x, n, k)) {
-      return matrix_result{outcome::too_large, matrix(0, 0)};
-    }
+    if (!has_shape(r, rows, width) || !has_shape(x, n, k)) return none();
     std::vector<long long> pivots;
-    // (A form of [a | b] with no pair may still give an x that has one.)
-    if (rref_by_residues(joined, r, pivots) == modular_form::found) {
-      // The form of [a | b] holds a's: its pivots before column n are a's
-      // rank, and one past it means rank [a | b] > rank a.
-      if (!pivots.empty() && pivots.back() >= n) {
-        return matrix_result{outcome::inconsistent, matrix(0, 0)};
-      }
-      for (std::size_t t = 0; t < pivots.size(); ++t) {
-        for (long long j = 0; j < k; ++j) {
-          x.set_entry(pivots[t], j, r.get_entry(static_cast<long long>(t), n + j));
-        }
-      }
-      const bool unique = static_cast<long long>(pivots.size()) == n;
-      return matrix_result{unique ? outcome::exact : outcome::not_unique, std::move(x)};
-    }
-    // The form undecided: the ranks still prove a system without solutions.
-    if (rank_any(joined) > rank_any(a)) {
+    form_images images;
+    const modular_form form = rref_by_residues(joined, r, pivots, &images);
+    // The form of [a | b] holds a's: its pivots before column n are a's
+    // rank, and one past it means rank [a | b] > rank a.
+    if (!pivots.empty() && pivots.back() >= n) {
       return matrix_result{outcome::inconsistent, matrix(0, 0)};
     }
+    const auto rank = static_cast<long long>(pivots.size());
+    if (form == modular_form::found) {
+      for (long long t = 0; t < rank; ++t) {
+        for (long long j = 0; j < k; ++j) {
+          x.set_entry(pivots[static_cast<std::size_t>(t)], j, r.get_entry(t, n + j));
+        }
+      }
+    } else {
+      part_rebuilder rebuilder(images.best.prime, images.agreeing.prime);
+      std::vector<cnumber> columns;  // rank x k, the form's last k columns
+      if (!rebuild_entries(
+              rebuilder, images.best, images.agreeing, static_cast<std::size_t>(rank * k),
+              [width, n, k](std::size_t e) {
+                return e / static_cast<std::size_t>(k) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(n) + e % static_cast<std::size_t>(k);
+              },
+              columns)) {
+        return none();
+      }
+      for (long long t = 0; t < rank; ++t) {
+        for (long long j = 0; j < k; ++j) {
+          const cnumber& z = columns[static_cast<std::size_t>(t * k + j)];
+          if (!(z == 0)) x.set_entry(pivots[static_cast<std::size_t>(t)], j, z);
+        }
+      }
+      const bool gaussian = kinds_of(joined).gaussian;
+      const auto x_entry = [&x, k](std::size_t e) {
+        return x.get_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
+      };
+      if (!verify_solution_of(a, &b, x_entry, k, gaussian,
+                              {images.best.prime, images.agreeing.prime})) {
+        return none();
+      }
+    }
+    return matrix_result{rank == n ? outcome::exact : outcome::not_unique, std::move(x)};
   } catch (...) {
-    return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
+    return none();  // no memory for the work
   }
-  return small ? std::move(fraction_free) : solve_fraction_free(a, &b);
 }
 
 }  // namespace exact_linalg::detail

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,20 @@ inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tri
   return modular_solve::solved;
 }
 
+// Enough primes above 2^63 that two of them leave an invertible a
+// invertible: the determinant of a's rows cleared of their denominators is
+// a nonzero whole (Gaussian) number below Hadamard's bound H, so at most
+// log2(H) / 63 of them divide it, or for Gaussian entries its norm, below
+// H^2, and a prime modulo which an image is singular divides that.
+inline int primes_for_two_images(const matrix& a, bool gaussian) {
+  double bits = 0;
+  for (const double b : scaled_row_bits(a)) bits += b;
+  const double dividing = (gaussian ? 2 * bits : bits) / 63;
+  // (A bound that is not a number proves nothing; past it is no room.)
+  if (!(dividing < 1e6)) throw std::bad_alloc();
+  return static_cast<int>(dividing) + 3;
+}
+
 // Up to this size fraction-free elimination is the faster way to a x = b
 // whose answer fits (measured, g++ -O2, entries in [-9, 9]: the inverse
 // at 16 x 16 in 75 us against 177 us modulo primes).
@@ -192,7 +207,15 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
     long long rank = n;
     if (result == modular_solve::undecided) {
       rank = rank_any(a);
-      if (rank == n) result = solve_by_residues(a, b, 64, x);
+      // An inverse with 64-bit pairs has an image modulo every prime above
+      // 2^63, which inverts a's there: an invertible a singular modulo one
+      // has an inverse with no pair. A solution's image does not, so more
+      // primes, as many as can divide the determinant.
+      if (rank == n && b == nullptr) return matrix_result{outcome::too_large, matrix(0, 0)};
+      if (rank == n) {
+        const bool gaussian = kinds_of(a).gaussian || kinds_of(*b).gaussian;
+        result = solve_by_residues(a, b, primes_for_two_images(a, gaussian), x);
+      }
     }
     switch (result) {
       case modular_solve::solved:

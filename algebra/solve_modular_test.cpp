@@ -12,6 +12,7 @@
 
 namespace {
 
+using exact_linalg::detail::filled;
 using exact_linalg::detail::fraction_free_solve_limit;
 
 const long long n = fraction_free_solve_limit + 1;
@@ -39,6 +40,108 @@ TEST(ModularSolve, APrimeDividingTheDeterminantIsPassedOver) {
   // The inverse holds 2^32 / p with p > 2^63: no pair.
   EXPECT_EQ(inverse(a).status, outcome::too_large);
   EXPECT_EQ(rank(a), n);
+}
+
+// Blocks [[2^32, c], [1, 2^32]] down the diagonal, block k's determinant
+// the engine's k-th prime: singular modulo each of the first `blocks` primes.
+matrix primes_down_the_diagonal(long long blocks) {
+  exact_linalg::detail::prime_walk primes(false);
+  matrix a(2 * blocks, 2 * blocks);
+  for (long long k = 0; k < blocks; ++k) {
+    const std::uint64_t p = primes.next().mod.modulus();
+    a.set_entry(2 * k, 2 * k, cnumber(1LL << 32, 0));
+    a.set_entry(2 * k, 2 * k + 1, cnumber(static_cast<long long>(0 - p), 0));
+    a.set_entry(2 * k + 1, 2 * k, cnumber(1, 0));
+    a.set_entry(2 * k + 1, 2 * k + 1, cnumber(1LL << 32, 0));
+  }
+  return a;
+}
+
+// Primes that all divide the determinant, or one minor, as many as the
+// engine tries before it gives up on a run of them: they must not make an
+// invertible matrix singular, nor an answer that fits too_large.
+TEST(ModularSolve, PrimesThatAllDivideOneMinor) {
+  const long long blocks = 70;
+  const matrix a = primes_down_the_diagonal(blocks);
+  const long long size = 2 * blocks;
+  EXPECT_EQ(rank(a), size);
+  // An inverse with 64-bit pairs would invert a modulo every such prime.
+  EXPECT_EQ(inverse(a).status, outcome::too_large);
+  matrix x0(size, 1);
+  for (long long i = 0; i < size; ++i) x0.set_entry(i, 0, cnumber(i % 7 - 3, 0));
+  const matrix_result x = solve(a, a * x0);
+  EXPECT_EQ(x.status, outcome::exact);
+  EXPECT_EQ(x.value, x0);
+
+  // [a | a 1]: modulo each of those primes a pivot moves to the last
+  // column, and no two of them agree.
+  const matrix ones = filled(size, 1, [](long long, long long) { return cnumber(1, 0); });
+  const matrix wide = exact_linalg::detail::beside(a, a * ones);
+  const matrix_result form = rref(wide);
+  ASSERT_EQ(form.status, outcome::exact);
+  EXPECT_EQ(form.value, exact_linalg::detail::beside(identity(size), ones));
+  const matrix_result basis = nullspace(wide);
+  ASSERT_EQ(basis.status, outcome::exact);
+  EXPECT_EQ(basis.value, filled(size + 1, 1, [&](long long i, long long) {
+              return cnumber(i < size ? -1 : 1, 0);
+            }));
+}
+
+// Two primes that agree on pivots that are not the form's: the leading
+// 3 x 3 block [[t, e, c], [-1, u, 0], [0, -1, d]] of a has determinant
+// d (t u + e) + c, here the product of the engine's first two primes, so
+// modulo both, the third column of [a | I] falls to the first of I. The
+// form holds a's inverse and has no pair; its pivots are still a's columns.
+TEST(ModularSolve, PrimesThatAgreeOnPivotsThatAreNotTheForms) {
+  using exact_linalg::detail::uint128;
+  exact_linalg::detail::prime_walk primes(false);
+  const uint128 p1 = primes.next().mod.modulus();
+  const uint128 product = p1 * primes.next().mod.modulus();
+  const uint128 d = (uint128{1} << 42) + 15;
+  const uint128 t = uint128{1} << 43;
+  const uint128 q = product / d;
+  const auto entry = [](uint128 v) { return cnumber(static_cast<long long>(v), 0); };
+  const long long size = fraction_free_solve_limit + 4;
+  matrix a = identity(size);
+  a.set_entry(0, 0, entry(t));
+  a.set_entry(0, 1, entry(q % t));
+  a.set_entry(0, 2, entry(product % d));
+  a.set_entry(1, 0, cnumber(-1, 0));
+  a.set_entry(1, 1, entry(q / t));
+  a.set_entry(2, 1, cnumber(-1, 0));
+  a.set_entry(2, 2, entry(d));
+  const matrix wide = exact_linalg::detail::beside(a, identity(size));
+  EXPECT_EQ(rref(wide).status, outcome::too_large);
+  const matrix_result basis = column_space(wide);
+  ASSERT_EQ(basis.status, outcome::exact);
+  EXPECT_EQ(basis.value, a);
+}
+
+// A system of two equations in many unknowns whose reduced form has no
+// pair in a free column (the leading block's determinant is about 2^124)
+// while the solution with the free variables 0 fits.
+TEST(ModularSolve, SolutionThatFitsBesideAFormThatDoesNot) {
+  const long long top = (1LL << 62) - 1;
+  const long long unknowns = fraction_free_solve_limit + 4;
+  matrix a(2, unknowns);
+  a.set_entry(0, 0, cnumber(top, 0));
+  a.set_entry(0, 1, cnumber(1, 0));
+  a.set_entry(1, 0, cnumber(1, 0));
+  a.set_entry(1, 1, cnumber(top - 2, 0));
+  a.set_entry(0, 2, cnumber(1, 0));  // column 2 of the form: (top - 2, -1) / det
+  EXPECT_EQ(rref(a).status, outcome::too_large);
+  matrix b(2, 1);
+  b.set_entry(0, 0, cnumber(top + 1, 0));
+  b.set_entry(1, 0, cnumber(top - 1, 0));
+  const matrix_result x = solve(a, b);
+  ASSERT_EQ(x.status, outcome::not_unique);
+  matrix expected(unknowns, 1);
+  expected.set_entry(0, 0, cnumber(1, 0));
+  expected.set_entry(1, 0, cnumber(1, 0));
+  EXPECT_EQ(x.value, expected);
+  // b off by one: the solution has the determinant as denominator.
+  b.set_entry(1, 0, cnumber(top, 0));
+  EXPECT_EQ(solve(a, b).status, outcome::too_large);
 }
 
 // Lifting from one prime answers on its own where it applies: solutions
