@@ -285,8 +285,9 @@ void check_newer_calls(fuzz_input& in, const matrix& a, const matrix& b, long lo
     // The two engines: exact fractions and word primes, each checked.
     const lu_result by_fractions = detail::lu_exact(a);
     lu_result by_residues{outcome::too_large, matrix(0, 0), matrix(0, 0), matrix(0, 0)};
-    if (by_fractions.status == outcome::exact && rows > 0 && cols > 0 &&
-        detail::lu_by_residues(a, by_residues)) {
+    // Factors with pairs are every large prime's, so the primes find them.
+    if (by_fractions.status == outcome::exact && rows > 0 && cols > 0) {
+      FUZZ_CHECK(detail::lu_by_residues(a, by_residues));
       FUZZ_CHECK(by_residues.p == by_fractions.p && by_residues.l == by_fractions.l &&
                  by_residues.u == by_fractions.u);
     }

@@ -4,20 +4,23 @@
 // lower triangular with the multipliers, u in row echelon form.
 //
 // Small matrices are eliminated in exact fractions, each step checked.
-// Larger ones modulo word primes: each prime runs the same elimination, the
-// primes that find the most pivots, earliest, and the earliest rows for
-// them agree on the candidate's shape, and two of them rebuild its entries.
-// The candidate is then checked exactly: where p a = l u holds with the
-// shapes above, it is the hand elimination's. (Column s < rank of l and row
-// s of u are fixed by p a and the pivot columns, column c_s of p a being
-// sum_{t <= s} l_t u_t[c_s]; so at step s a row q passed over had, over the
-// rationals too, the entry l[q][s] u[s][c_s] = 0 there, and the rule picks
-// the same rows.) Where either way fails, the other is tried.
+// Larger ones, and small ones where a step has no pair, modulo word primes:
+// each prime runs the same elimination, the primes that find the most
+// pivots, earliest, and the earliest rows for them agree on the candidate's
+// shape, and two of them rebuild its entries. The candidate is then checked
+// exactly: where p a = l u holds with the shapes above, it is the hand
+// elimination's. (Column s < rank of l and row s of u are fixed by p a and
+// the pivot columns, column c_s of p a being sum_{t <= s} l_t u_t[c_s]; so
+// at step s a row q passed over had, over the rationals too, the entry
+// l[q][s] u[s][c_s] = 0 there, and the rule picks the same rows.) A failed
+// check, or primes that do not agree, prove that the factors have an entry
+// with no 64-bit pair (see lu_by_residues).
 #ifndef EXACT_LINALG_ALGEBRA_LU_HPP
 #define EXACT_LINALG_ALGEBRA_LU_HPP
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <numeric>
 #include <utility>
 #include <vector>
@@ -28,6 +31,7 @@
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
 #include "outcome.hpp"
+#include "rank_modular.hpp"
 
 namespace exact_linalg::detail {
 
@@ -288,25 +292,12 @@ inline bool lu_at_prime(const matrix& a, bool gaussian, const residue_field& fie
   return true;
 }
 
-// The factorization modulo word primes, checked; false where it is
-// undecided here (an entry with no 64-bit pair, or unlucky primes).
-// Throws only bad_alloc.
-inline bool lu_by_residues(const matrix& a, lu_result& out) {
+// The candidate from two primes' residues, checked as below; false where a
+// part does not rebuild or the check fails.
+inline bool lu_from_images(const matrix& a, bool gaussian, const lu_residues& best,
+                           const lu_residues& agreeing, lu_result& out) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
-  const bool gaussian = kinds_of(a).gaussian;
-  lu_residues best, agreeing;
-  prime_walk primes(gaussian);
-  if (!two_agreeing_primes(
-          primes, 8,
-          [&](const residue_field& field, lu_residues& next) {
-            return lu_at_prime(a, gaussian, field, next);
-          },
-          [](const lu_residues& x, const lu_residues& y) { return better_shape(x.shape, y.shape); },
-          [](const lu_residues& x, const lu_residues& y) { return x.shape == y.shape; }, best,
-          agreeing)) {
-    return false;
-  }
   // l, u and l's inverse w, each run of parts that share a denominator
   // (a column of l, a row of u or w: the leading minor of the pivots so
   // far) rebuilt as one.
@@ -339,11 +330,13 @@ inline bool lu_by_residues(const matrix& a, lu_result& out) {
   const matrix permuted = filled(rows, cols, [&](long long i, long long j) {
     return a.get_entry(best.shape.order[static_cast<std::size_t>(i)], j);
   });
-  if (!has_shape(permuted, rows, cols)) return false;
-  if (rebuild(l_count + u_count, rows, rows, false, w)) {
-    // w p a == u and w l == I: then l = w^(-1) and p a = l u. Row s of w
-    // and of u share one denominator (the leading minor of the first s
-    // pivots), and so does column s of l, so the bounds are small.
+  if (!has_shape(permuted, rows, cols)) throw std::bad_alloc();
+  // w p a == u and w l == I: then l = w^(-1) and p a = l u. Row s of w
+  // and of u share one denominator (the leading minor of the first s
+  // pivots), and so does column s of l, so the bounds are small. (l's
+  // inverse can have no pair where l and u have pairs.)
+  const auto by_inverse = [&] {
+    if (!rebuild(l_count + u_count, rows, rows, false, w)) return false;
     const matrix inverse = filled(rows, rows, [&](long long i, long long j) {
       return w[static_cast<std::size_t>(i * rows + j)];
     });
@@ -355,26 +348,66 @@ inline bool lu_by_residues(const matrix& a, lu_result& out) {
       for (long long j = 0; j < cols; ++j)
         pa[static_cast<std::size_t>(i * cols + j)] = permuted.get_entry(i, j);
     }
-    if (!has_shape(inverse, rows, rows) || !has_shape(upper, rows, cols)) return false;
-    if (!verify_solution(inverse, &upper, pa, cols, gaussian, known) ||
-        !verify_solution(inverse, nullptr, l, rows, gaussian, known)) {
-      return false;
-    }
-  } else {
+    if (!has_shape(inverse, rows, rows) || !has_shape(upper, rows, cols)) throw std::bad_alloc();
+    return verify_solution(inverse, &upper, pa, cols, gaussian, known) &&
+           verify_solution(inverse, nullptr, l, rows, gaussian, known);
+  };
+  if (!by_inverse()) {
     // The check: l[:, :r] u[:r, :] == p a, on the rank r rows of u that
     // are not 0 (the others are, in every prime).
     const auto r = static_cast<long long>(best.shape.pivots.size());
     const matrix leading = filled(rows, r, [&](long long i, long long j) {
       return l[static_cast<std::size_t>(i * rows + j)];
     });
+    if (!has_shape(leading, rows, r)) throw std::bad_alloc();
     const std::vector<cnumber> top(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(r * cols));
-    if (!has_shape(leading, rows, r) ||
-        !verify_solution(leading, &permuted, top, cols, gaussian, known)) {
-      return false;
-    }
+    if (!verify_solution(leading, &permuted, top, cols, gaussian, known)) return false;
   }
   out = lu_matrices(best.shape.order, cols, l, u);
   return true;
+}
+
+// The factorization modulo word primes, checked: true with it in out, or
+// false where it has an entry with no 64-bit pair. Modulo a prime p > 2^63
+// that divides none of the leading minors D_1 .. D_r of the rows and pivot
+// columns the elimination picks, every step is the same: an entry it passes
+// over is a minor that is 0, the one it picks is D_s / D_(s-1), and the
+// rest is 0 after step r. And where the factors have 64-bit pairs no such
+// p divides a D_s: at the first that it divides, the pivot D_s / D_(s-1)
+// would have p in its numerator in lowest terms. For Gaussian entries a
+// prime ideal above p can divide a pivot with pairs, but then the two
+// images of p disagree and the prime is passed over (one whose images
+// agree has p itself dividing that D_s, as above). So for factors with
+// pairs the first two primes used have their shape and residues, and
+// their candidate passes the check: two primes that disagree, or a failed
+// check, prove an entry has no pair. Primes passed over divide the norm of
+// some D_s, so those tried are at most what passes Hadamard's bound on the
+// product of those norms (each |D_s| below the product of the s largest
+// row norms). Throws only bad_alloc.
+inline bool lu_by_residues(const matrix& a, lu_result& out) {
+  const bool gaussian = kinds_of(a).gaussian;
+  const auto primes_past_the_norms = [&a] {
+    double bits = 0;
+    double minor = 0;
+    for (const double b : scaled_row_bits(a)) {  // the largest first
+      minor += b;
+      bits += 2 * minor;
+    }
+    if (!(bits / 63 < 1e6)) throw std::bad_alloc();  // no room for the work
+    return static_cast<int>(bits / 63) + 3;
+  };
+  prime_walk primes(gaussian);
+  lu_residues used[2];
+  int found = 0;
+  for (int tried = 0, tries = 2; found < 2; ++tried) {
+    if (tried == tries) {
+      if (tries > 2) return false;  // not reached: the bound holds
+      tries = primes_past_the_norms();
+    }
+    if (lu_at_prime(a, gaussian, primes.next(), used[found])) ++found;
+  }
+  if (!(used[0].shape == used[1].shape)) return false;
+  return lu_from_images(a, gaussian, used[0], used[1], out);
 }
 
 // Up to this many rows and columns the elimination in exact fractions is
@@ -403,7 +436,7 @@ inline lu_result lu_any(const matrix& a) {
     }
     lu_result modular = none();
     if (rows > 0 && cols > 0 && lu_by_residues(a, modular)) return modular;
-    return small ? none() : lu_exact(a);
+    return none();
   } catch (...) {
     return none();  // no memory for the work
   }

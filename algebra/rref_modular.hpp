@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -187,8 +188,8 @@ inline bool form_from_images(const matrix& a, bool gaussian, const form_images& 
 
 // The reduced row echelon form of a matrix of finite entries into r (its
 // shape, all 0) and its pivot columns into pivots: found, or no_pair with
-// the proven pivots (and, with images, the residues of the form there).
-// Throws only bad_alloc.
+// the proven pivots (and, with images, the residues of the form there;
+// without need_pivots, pivots may be left unproven). Throws only bad_alloc.
 //
 // Full column rank modulo one prime is the true rank (a prime can only
 // lower it), and then the form is the identity over zero rows. Otherwise
@@ -201,7 +202,7 @@ inline bool form_from_images(const matrix& a, bool gaussian, const form_images& 
 // entry that has a 64-bit pair: a part it cannot rebuild, or a candidate
 // that fails the check, proves no_pair.
 inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<long long>& pivots,
-                                     form_images* images = nullptr) {
+                                     form_images* images = nullptr, bool need_pivots = true) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const bool gaussian = kinds_of(a).gaussian;
@@ -243,11 +244,15 @@ inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<lon
   }
   const long long rank = rank_any(a);
   if (rank < 0) throw std::bad_alloc();  // no memory for the work
-  bool leading = agreed && static_cast<long long>(found.best.pivots.size()) == rank;
+  const bool full_rank = agreed && static_cast<long long>(found.best.pivots.size()) == rank;
+  bool leading = full_rank;
   for (long long k = 0; leading && k < rank; ++k) {
     leading = found.best.pivots[static_cast<std::size_t>(k)] == k;
   }
-  if (!leading) {
+  // A form with pairs has an image modulo every prime above 2^63, which is
+  // that prime's form where its rank is the true one: two such primes then
+  // agree, and their candidate passes.
+  if (!leading && !(full_rank && !need_pivots)) {
     if (rank == 0) {
       pivots.clear();
       return modular_form::found;
@@ -305,7 +310,8 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
     matrix r(rows, cols);
     if (!has_shape(r, rows, cols)) return matrix_result{outcome::too_large, matrix(0, 0)};
     std::vector<long long> pivots;
-    if (rref_by_residues(a, r, pivots) == modular_form::found) {
+    constexpr bool need_pivots = !std::is_same_v<FromPivots, decltype(&no_pair_form)>;
+    if (rref_by_residues(a, r, pivots, nullptr, need_pivots) == modular_form::found) {
       return from_form(std::move(r), pivots);
     }
     return from_pivots(pivots);

@@ -165,8 +165,8 @@ void expect_factorization(const matrix& a, const lu_result& f, bool by_hand = tr
   EXPECT_EQ(f.u, hand.u);
 }
 
-// The factorization the elimination modulo primes gives by itself (lu
-// falls back to exact fractions where it gives none): the same as lu's.
+// The factorization the elimination modulo primes gives by itself: the
+// same as lu's.
 void expect_modular_factorization(const matrix& a, const lu_result& f) {
   lu_result modular{outcome::too_large, matrix(0, 0), matrix(0, 0), matrix(0, 0)};
   ASSERT_TRUE(exact_linalg::detail::lu_by_residues(a, modular));
@@ -1057,6 +1057,66 @@ TEST(ModularEngines, LuOfUnimodularMatrices) {
     expect_modular_factorization(a, f);
     EXPECT_EQ(nonzero_rows(f.u), c.n);
   }
+}
+
+// Factors with pairs whose l has an inverse without one (l's first column
+// holds a / 4747966086643712 and -a / 1215479318180790272, a about 2^59.4;
+// l^(-1) holds 257 a / 1215479318180790272): the check must not need it.
+TEST(ModularEngines, LuWhoseLowerFactorHasAnInverseWithNoPair) {
+  const fraction x(1215479318180790272, 777656858009324235);
+  matrix a(4, 4);
+  a.set_entry(0, 0, cnumber(x, 0));
+  a.set_entry(1, 0, cnumber(256, 0));
+  for (long long i = 1; i < 4; ++i) {
+    for (long long j = 1; j < 4; ++j) a.set_entry(i, j, cnumber(-1, 0));
+  }
+  for (long long i = 2; i < 4; ++i) a.set_entry(i, 0, cnumber(-1, 0));
+  const lu_result f = lu(a);
+  expect_factorization(a, f, true);
+  expect_modular_factorization(a, f);
+}
+
+// A Gaussian number below 2^33 in each part that the image of a prime p
+// with i sent to s takes to 0: u + v s = 0 mod p, from Euclid's algorithm
+// on p and -s stopped half way (each remainder r is -s y mod p for its y).
+cnumber multiple_of_prime_ideal(std::uint64_t p, std::uint64_t s) {
+  using exact_linalg::detail::int128;
+  int128 r0 = p, r1 = (p - s) % p, y0 = 0, y1 = 1;
+  while (r1 >= (int128{1} << 32)) {
+    const int128 q = r0 / r1;
+    const int128 r = r0 - q * r1;
+    const int128 y = y0 - q * y1;
+    r0 = r1;
+    r1 = r;
+    y0 = y1;
+    y1 = y;
+  }
+  return cnumber(static_cast<long long>(r1), static_cast<long long>(y1));
+}
+
+// Blocks [[1, 1], [1, 1 + g_k]] down the diagonal, g_k a multiple of a prime
+// ideal above the engine's k-th Gaussian prime: the two images of each of
+// those primes disagree on the shape, so no two primes of the first run
+// agree, and the Gaussian factors are found at the shape the primes prove.
+TEST(ModularEngines, LuWherePrimeIdealsDivideTheLeadingMinors) {
+  const long long blocks = 10;
+  exact_linalg::detail::prime_walk primes(true);
+  matrix a(2 * blocks, 2 * blocks);
+  for (long long k = 0; k < blocks; ++k) {
+    const exact_linalg::detail::residue_field field = primes.next();
+    const cnumber g =
+        multiple_of_prime_ideal(field.mod.modulus(), field.mod.leave(field.root_of_minus_one));
+    ASSERT_FALSE(g == 0);
+    const long long i = 2 * k;
+    a.set_entry(i, i, cnumber(1, 0));
+    a.set_entry(i, i + 1, cnumber(1, 0));
+    a.set_entry(i + 1, i, cnumber(1, 0));
+    a.set_entry(i + 1, i + 1, cnumber(1, 0) + g);
+  }
+  const lu_result f = lu(a);
+  expect_factorization(a, f, true);
+  expect_modular_factorization(a, f);
+  EXPECT_EQ(f.p, identity(2 * blocks));
 }
 
 TEST(ModularEngines, AdjugateAndPowerOfUnimodularMatrices) {
