@@ -18,6 +18,7 @@
 #ifndef EXACT_LINALG_ALGEBRA_LU_HPP
 #define EXACT_LINALG_ALGEBRA_LU_HPP
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -157,20 +158,35 @@ inline lu_result lu_matrices(const std::vector<long long>& order, long long cols
   return out;
 }
 
-// The elimination of a matrix of real whole entries fraction-free
-// (Bareiss's) in 64 bits, into out; false where an entry is not whole or a
-// value leaves 64 bits. Before step s every row at or below s holds D_s
-// times its entries in exact elimination (D_s the product of the pivots
-// so far, a minor; D_0 = 1), so row s of u is the held row over D_s and
-// the multiplier l[i][s] is the held entry over the held pivot.
+// The elimination of a matrix of real entries fraction-free (Bareiss's) in
+// 64 bits, each row first multiplied by its denominators' least common
+// multiple d_i, into out; false where an entry is not real, a multiple or
+// a value leaves 64 bits, or an entry of the factors has no pair. Before
+// step s every row at or below s holds D_s times its entries in exact
+// elimination (D_s the product of the pivots so far, a minor; D_0 = 1), so
+// row s of u is the held row over D_s and the multiplier l[i][s] is the
+// held entry over the held pivot. The multiples leave the shape as it is
+// (they keep every 0 and nonzero), and with D = diag(d) in the rows' final
+// order, p (D a) = L U gives p a = (D^-1 L D) (D^-1 U).
 inline bool lu_whole(const matrix& a, lu_result& out) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   std::size_t size = 0;
   if (!checked_size(rows, cols, size) || !checked_size(rows, rows, size)) return false;
   std::vector<long long> m(static_cast<std::size_t>(rows * cols));
+  std::vector<long long> multiples;  // d_i, none where every entry is whole
   std::uint64_t largest = 0;
-  if (!whole_entries(a, m.data(), largest)) return false;
+  if (!whole_entries(a, m.data(), largest)) {
+    multiples.resize(static_cast<std::size_t>(rows));
+    for (long long i = 0; i < rows; ++i) {
+      std::uint64_t d = 1;
+      if (!cleared_run([&a, i](long long j) { return a.get_entry(i, j); }, cols,
+                       m.data() + i * cols, d, static_cast<std::uint64_t>(LLONG_MAX))) {
+        return false;
+      }
+      multiples[static_cast<std::size_t>(i)] = static_cast<long long>(d);
+    }
+  }
   std::vector<long long> l;
   lu_shape shape;
   std::vector<long long> pivots;       // the held pivot of each step
@@ -195,20 +211,31 @@ inline bool lu_whole(const matrix& a, lu_result& out) {
   });
   if (!fits) return false;
   const auto r = static_cast<long long>(pivots.size());
+  // d of the row that ends as row q.
+  const auto multiple = [&](long long q) {
+    return multiples.empty()
+               ? 1
+               : multiples[static_cast<std::size_t>(shape.order[static_cast<std::size_t>(q)])];
+  };
   std::vector<cnumber> lf(static_cast<std::size_t>(rows * rows));
   std::vector<cnumber> uf(static_cast<std::size_t>(rows * cols));
   for (long long q = 0; q < rows; ++q) {
     for (long long s = 0; s < q && s < r; ++s) {
       const long long v = l[static_cast<std::size_t>(q * rows + s)];
-      if (v != 0)
-        lf[static_cast<std::size_t>(q * rows + s)] =
-            cnumber(fraction(v, pivots[static_cast<std::size_t>(s)]), fraction());
+      if (v == 0) continue;
+      fraction f(v, pivots[static_cast<std::size_t>(s)]);
+      if (!multiples.empty()) f = f * fraction(multiple(s), multiple(q));
+      if (!f.has_value()) return false;
+      lf[static_cast<std::size_t>(q * rows + s)] = cnumber(f, fraction());
     }
     if (q >= r) continue;  // the rows past the rank are 0
     for (long long j = 0; j < cols; ++j) {
       const long long v = m[at(q, j)];
-      if (v != 0)
-        uf[at(q, j)] = cnumber(fraction(v, divisors[static_cast<std::size_t>(q)]), fraction());
+      if (v == 0) continue;
+      fraction f(v, divisors[static_cast<std::size_t>(q)]);
+      if (!multiples.empty()) f = f / fraction(multiple(q));
+      if (!f.has_value()) return false;
+      uf[at(q, j)] = cnumber(f, fraction());
     }
   }
   out = lu_matrices(shape.order, cols, lf, uf);
@@ -425,7 +452,7 @@ inline lu_result lu_any(const matrix& a) {
   const long long cols = a.get_num_cols();
   const bool small = rows <= exact_lu_limit && cols <= exact_lu_limit;
   try {
-    // Whole matrices fraction-free first, at any size: n^3 steps in 64 bits
+    // Real matrices fraction-free first, at any size: n^3 steps in 64 bits
     // cost less than one prime's elimination and its rebuilding, and a
     // value that leaves 64 bits stops them early.
     lu_result whole = none();
