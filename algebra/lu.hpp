@@ -166,8 +166,8 @@ inline lu_result lu_matrices(const std::vector<long long>& order, long long cols
 // elimination (D_s the product of the pivots so far, a minor; D_0 = 1), so
 // row s of u is the held row over D_s and the multiplier l[i][s] is the
 // held entry over the held pivot. The multiples leave the shape as it is
-// (they keep every 0 and nonzero), and with D = diag(d) in the rows' final
-// order, p (D a) = L U gives p a = (D^-1 L D) (D^-1 U).
+// (they keep every 0 and nonzero), and p diag(d) a = S p a = L U, S the
+// multiples in the rows' final order, gives p a = (S^-1 L S) (S^-1 U).
 inline bool lu_whole(const matrix& a, lu_result& out) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
