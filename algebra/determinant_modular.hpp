@@ -15,6 +15,8 @@
 #define EXACT_LINALG_ALGEBRA_DETERMINANT_MODULAR_HPP
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -86,8 +88,31 @@ inline cnumber determinant_modular(const matrix& a) {
   if (static_cast<long long>(row_bits.size()) < n) return cnumber(0, 0);  // a zero row
   double hadamard_bits = 0;
   for (const double bits : row_bits) hadamard_bits += bits;
+  const bool gaussian = kinds_of(a).gaussian;
+  // Real rows of fractions cleared of their denominators, where each fits
+  // 64 bits: every prime then takes the determinant of whole numbers and one
+  // inverse of the multiples' product, not a residue of each fraction.
+  std::vector<long long> cleared;
+  std::vector<std::uint64_t> multiples(static_cast<std::size_t>(n), 1);
+  bool by_cleared_rows = !gaussian;
+  if (by_cleared_rows) {
+    cleared.resize(static_cast<std::size_t>(n * n));
+    bool whole = true;
+    for (long long i = 0; i < n && by_cleared_rows; ++i) {
+      std::uint64_t& d = multiples[static_cast<std::size_t>(i)];
+      by_cleared_rows =
+          cleared_run([&a, i](long long j) { return a.get_entry(i, j); }, n, cleared.data() + i * n,
+                      d, static_cast<std::uint64_t>(LLONG_MAX));
+      whole = whole && d == 1;
+    }
+    by_cleared_rows = by_cleared_rows && !whole;  // whole rows: as they are
+  }
   double scale_bits = 0;
   for (long long i = 0; i < n; ++i) {
+    if (by_cleared_rows) {
+      scale_bits += std::log2(static_cast<double>(multiples[static_cast<std::size_t>(i)]));
+      continue;
+    }
     lcm_bits scale;
     for (long long j = 0; j < n; ++j) {
       const cnumber z = a.get_entry(i, j);
@@ -96,11 +121,28 @@ inline cnumber determinant_modular(const matrix& a) {
     }
     scale_bits += scale.bits();
   }
-  const bool gaussian = kinds_of(a).gaussian;
   prime_walk primes(gaussian);
   std::vector<std::uint64_t> m;
   const auto next_residues = [&](determinant_residues& out) {
-    while (!determinant_parts_modulo(a, gaussian, primes.next(), m, out)) {
+    for (;;) {
+      const residue_field field = primes.next();
+      if (!by_cleared_rows) {
+        if (determinant_parts_modulo(a, gaussian, field, m, out)) return;
+        continue;
+      }
+      const word_modulus& p = field.mod;
+      m.resize(cleared.size());
+      for (std::size_t k = 0; k < cleared.size(); ++k) {
+        const long long v = cleared[k];
+        m[k] = v < 0 ? p.subtract(0, p.enter(magnitude(v))) : p.enter(magnitude(v));
+      }
+      std::uint64_t product = p.one();
+      for (const std::uint64_t d : multiples) product = p.multiply(product, p.enter(d));
+      const std::uint64_t det = determinant_of_forms(m, n, p);
+      out.prime = p.modulus();
+      out.re = p.leave(p.multiply(det, p.inverse(product)));
+      out.im = 0;
+      return;
     }
   };
   determinant_residues first;
