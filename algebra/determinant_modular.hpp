@@ -96,16 +96,12 @@ inline cnumber determinant_modular(const matrix& a) {
   std::vector<std::uint64_t> multiples(static_cast<std::size_t>(n), 1);
   bool by_cleared_rows = !gaussian;
   if (by_cleared_rows) {
-    cleared.resize(static_cast<std::size_t>(n * n));
-    bool whole = true;
-    for (long long i = 0; i < n && by_cleared_rows; ++i) {
-      std::uint64_t& d = multiples[static_cast<std::size_t>(i)];
-      by_cleared_rows =
-          cleared_run([&a, i](long long j) { return a.get_entry(i, j); }, n, cleared.data() + i * n,
-                      d, static_cast<std::uint64_t>(LLONG_MAX));
-      whole = whole && d == 1;
-    }
-    by_cleared_rows = by_cleared_rows && !whole;  // whole rows: as they are
+    cleared.assign(static_cast<std::size_t>(n * n), 0);
+    // (Whole rows go as they are.)
+    const auto fraction_row = [](std::uint64_t d) { return d != 1; };
+    by_cleared_rows = cleared_matrix(a, cleared.data(), multiples.data(),
+                                     static_cast<std::uint64_t>(LLONG_MAX)) &&
+                      std::any_of(multiples.begin(), multiples.end(), fraction_row);
   }
   double scale_bits = 0;
   for (long long i = 0; i < n; ++i) {
@@ -132,10 +128,7 @@ inline cnumber determinant_modular(const matrix& a) {
       }
       const word_modulus& p = field.mod;
       m.resize(cleared.size());
-      for (std::size_t k = 0; k < cleared.size(); ++k) {
-        const long long v = cleared[k];
-        m[k] = v < 0 ? p.subtract(0, p.enter(magnitude(v))) : p.enter(magnitude(v));
-      }
+      for (std::size_t k = 0; k < cleared.size(); ++k) m[k] = form_of(cleared[k], p);
       std::uint64_t product = p.one();
       for (const std::uint64_t d : multiples) product = p.multiply(product, p.enter(d));
       const std::uint64_t det = determinant_of_forms(m, n, p);

@@ -80,12 +80,8 @@ inline long long first_nonzero(const polynomial_forms& image, const polynomial_f
                                const eigen_candidate& c, const residue_field& field,
                                long long below) {
   const word_modulus& p = field.mod;
-  const auto form_of = [&p](long long v) {
-    const std::uint64_t m = p.enter(static_cast<std::uint64_t>(v < 0 ? -v : v));
-    return v < 0 ? p.subtract(0, m) : m;
-  };
-  const std::uint64_t x = form_of(c.re);
-  const std::uint64_t ys = p.multiply(form_of(c.im), field.root_of_minus_one);
+  const std::uint64_t x = form_of(c.re, p);
+  const std::uint64_t ys = p.multiply(form_of(c.im, p), field.root_of_minus_one);
   const polynomial_forms at = shifted(image, p.add(x, ys), p);
   const polynomial_forms at_other = shifted(other, p.subtract(x, ys), p);
   for (long long k = 0; k < below; ++k) {

@@ -72,16 +72,7 @@ inline long long rank_fraction_free(const matrix& a) {
   std::size_t cells = 0;
   if (!checked_size(rows, cols, cells)) return -1;
   std::vector<long long> m(cells, 0);
-  const vector* held = matrix_rows::of(a);
-  for (long long i = 0; i < rows; ++i) {
-    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
-    const cnumber* entries = held[i].begin();
-    std::uint64_t scale = 1;
-    if (!cleared_run([entries](long long j) { return entries[j]; }, length, m.data() + i * cols,
-                     scale)) {
-      return -1;
-    }
-  }
+  if (!cleared_matrix(a, m.data(), nullptr)) return -1;
   elimination_result<long long> out;
   return eliminate<ring_64>(m, rows, cols, cols, false, out) ? out.rank : -1;
 }

@@ -304,6 +304,26 @@ bool cleared_run(const Entry& entry, long long count, long long* out, std::uint6
   return true;
 }
 
+// Each row of a (rows x cols, its short rows read as zeros) cleared by
+// cleared_run into out (row-major, all 0 beforehand), each row's multiple
+// into multiples where it is not null. False where a row cannot be.
+inline bool cleared_matrix(const matrix& a, long long* out, std::uint64_t* multiples,
+                           std::uint64_t scale_limit = ~std::uint64_t{0}) {
+  const long long cols = a.get_num_cols();
+  const vector* held = matrix_rows::of(a);
+  for (long long i = 0; i < a.get_num_rows(); ++i) {
+    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
+    const cnumber* entries = held[i].begin();
+    std::uint64_t scale = 1;
+    if (!cleared_run([entries](long long j) { return entries[j]; }, length, out + i * cols, scale,
+                     scale_limit)) {
+      return false;
+    }
+    if (multiples != nullptr) multiples[i] = scale;
+  }
+  return true;
+}
+
 // The big integer v with its sign turned when negate is set.
 inline big_int signed_big(big_int v, bool negate) {
   if (negate) v.negative = !v.negative && !v.is_zero();

@@ -174,17 +174,13 @@ inline bool lu_whole(const matrix& a, lu_result& out) {
   std::size_t size = 0;
   if (!checked_size(rows, cols, size) || !checked_size(rows, rows, size)) return false;
   std::vector<long long> m(static_cast<std::size_t>(rows * cols));
-  std::vector<long long> multiples;  // d_i, none where every entry is whole
+  std::vector<std::uint64_t> multiples;  // d_i, none where every entry is whole
   std::uint64_t largest = 0;
   if (!whole_entries(a, m.data(), largest)) {
     multiples.resize(static_cast<std::size_t>(rows));
-    for (long long i = 0; i < rows; ++i) {
-      std::uint64_t d = 1;
-      if (!cleared_run([&a, i](long long j) { return a.get_entry(i, j); }, cols,
-                       m.data() + i * cols, d, static_cast<std::uint64_t>(LLONG_MAX))) {
-        return false;
-      }
-      multiples[static_cast<std::size_t>(i)] = static_cast<long long>(d);
+    m.assign(m.size(), 0);
+    if (!cleared_matrix(a, m.data(), multiples.data(), static_cast<std::uint64_t>(LLONG_MAX))) {
+      return false;
     }
   }
   std::vector<long long> l;
@@ -214,8 +210,9 @@ inline bool lu_whole(const matrix& a, lu_result& out) {
   // d of the row that ends as row q.
   const auto multiple = [&](long long q) {
     return multiples.empty()
-               ? 1
-               : multiples[static_cast<std::size_t>(shape.order[static_cast<std::size_t>(q)])];
+               ? 1LL
+               : static_cast<long long>(
+                     multiples[static_cast<std::size_t>(shape.order[static_cast<std::size_t>(q)])]);
   };
   std::vector<cnumber> lf(static_cast<std::size_t>(rows * rows));
   std::vector<cnumber> uf(static_cast<std::size_t>(rows * cols));
@@ -420,8 +417,7 @@ inline bool lu_by_residues(const matrix& a, lu_result& out) {
       minor += b;
       bits += 2 * minor;
     }
-    if (!(bits / 63 < 1e6)) throw std::bad_alloc();  // no room for the work
-    return static_cast<int>(bits / 63) + 3;
+    return primes_past(bits);
   };
   prime_walk primes(gaussian);
   lu_residues used[2];

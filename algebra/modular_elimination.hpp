@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 #include "../fractions/fractions.hpp"
@@ -56,6 +57,22 @@ class prime_walk {
   bool gaussian_;
   falling_primes primes_;
 };
+
+// A count of primes above 2^63 that passes 2^bits, and 3 more: past it, no
+// product of the primes passed over (each a factor of a nonzero whole
+// number below 2^bits) leaves fewer than two others. Throws bad_alloc for a
+// count past a million, or a bound that is not a number.
+inline int primes_past(double bits) {
+  if (!(bits / 63 < 1e6)) throw std::bad_alloc();
+  return static_cast<int>(bits / 63) + 3;
+}
+
+// The form of a 64-bit whole number modulo p.
+inline std::uint64_t form_of(long long v, const word_modulus& p) {
+  const std::uint64_t form =
+      p.enter(v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
+  return v < 0 ? p.subtract(0, form) : form;
+}
 
 // Whether every entry of a has a value (no 1/0 part), and whether some
 // entry has an imaginary part, read straight from the rows.

@@ -79,6 +79,18 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
   return bits;
 }
 
+// One more than log2 of Hadamard's bound on an r x r minor of a's rows
+// cleared of their denominators, from a's scaled_row_bits (the largest
+// first); twice that for Gaussian entries, as a prime that divides a
+// Gaussian minor modulo one of its images divides the minor's norm.
+inline double minor_bound_bits(const std::vector<double>& row_bits, long long r, bool gaussian) {
+  double bits = 1;
+  for (long long k = 0; k < r && k < static_cast<long long>(row_bits.size()); ++k) {
+    bits += row_bits[static_cast<std::size_t>(k)];
+  }
+  return gaussian ? 2 * bits : bits;
+}
+
 // Whether the kernel basis of an echelon form modulo p (pivots 1) rebuilds
 // into fractions (terms below sqrt(p / 2)) that the matrix is shown to
 // annihilate exactly. The form is of a, or of its transpose with
@@ -326,10 +338,7 @@ inline long long rank_by_word_primes(const matrix& a, const nonzero_counts* know
   const std::vector<double> row_bits = scaled_row_bits(a);
   double proven_bits = 63;
   for (;;) {
-    double needed = 1;
-    for (long long k = 0; k <= best; ++k) needed += row_bits[static_cast<std::size_t>(k)];
-    if (gaussian) needed *= 2;
-    if (proven_bits > needed) return best;
+    if (proven_bits > minor_bound_bits(row_bits, best + 1, gaussian)) return best;
     field = primes.next();
     if (!residues_of(a, field, false, m)) continue;
     const long long r = eliminate_modulo(m, rows, cols, field.mod, false, pivots);

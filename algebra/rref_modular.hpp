@@ -129,12 +129,7 @@ struct form_images {
 // gives them again.
 inline void images_at_proven_pivots(const matrix& a, bool gaussian, long long r, prime_walk& primes,
                                     form_images& images) {
-  const std::vector<double> row_bits = scaled_row_bits(a);
-  double needed = 1;
-  for (long long k = 0; k < r && k < static_cast<long long>(row_bits.size()); ++k) {
-    needed += row_bits[static_cast<std::size_t>(k)];
-  }
-  if (gaussian) needed *= 2;
+  const double needed = minor_bound_bits(scaled_row_bits(a), r, gaussian);
   reduced_residues& best = images.best;
   reduced_residues& agreeing = images.agreeing;
   const auto rank_r = [r](const reduced_residues& x) {

@@ -59,13 +59,6 @@ inline bool cleared_rows(const matrix& a, const matrix& b, std::vector<long long
   return true;
 }
 
-// The form of a 64-bit whole number modulo p.
-inline std::uint64_t form_of(long long v, const word_modulus& p) {
-  const std::uint64_t form =
-      p.enter(v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v));
-  return v < 0 ? p.subtract(0, form) : form;
-}
-
 // An LU factorization modulo p (see determinant_by_inner_products) and the
 // solving of a y = c with it: the swaps on c, then L and U by inner
 // products, each a panel of products per reduction.

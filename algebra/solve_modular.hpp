@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -148,10 +147,7 @@ inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tri
 inline int primes_for_two_images(const matrix& a, bool gaussian) {
   double bits = 0;
   for (const double b : scaled_row_bits(a)) bits += b;
-  const double dividing = (gaussian ? 2 * bits : bits) / 63;
-  // (A bound that is not a number proves nothing; past it is no room.)
-  if (!(dividing < 1e6)) throw std::bad_alloc();
-  return static_cast<int>(dividing) + 3;
+  return primes_past(gaussian ? 2 * bits : bits);
 }
 
 // Up to this size fraction-free elimination is the faster way to a x = b
