@@ -1,11 +1,15 @@
 // Determinants modulo word primes past the fraction-free sizes: the edges
 // of the 64-bit range, a prime the determinant equals, Gaussian parts, and
-// small determinants of large matrices that Hadamard's bound must prove.
+// small determinants of large matrices that Hadamard's bound must prove;
+// and the 64-bit elimination of small whole matrices held against them.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "algebra.hpp"
 
@@ -84,6 +88,69 @@ TEST(ModularDeterminant, UnimodularMatricesOfManySizes) {
     for (long long k = 0; k < size; ++k) u.set_entry(1, k, u.get_entry(0, k));
     EXPECT_EQ(determinant(u), cnumber(0, 0));
   }
+}
+
+// The 64-bit elimination of small whole matrices against the modular
+// determinant. Hadamard matrices reach Hadamard's bound, so scaled ones sit
+// on either side of the width where no step is checked: 80 H_8 has
+// determinant 80^8 2^12, below 2^63, with its bound just under; 85 H_8 has
+// 85^8 2^12, past 2^63, with its bound just over.
+TEST(WholeDeterminant, AgreesWithThePrimesOnBothSidesOfTheBound) {
+  const auto hadamard = [](long long scale, bool shuffled) {
+    matrix h(8, 8);
+    for (long long i = 0; i < 8; ++i) {
+      for (long long j = 0; j < 8; ++j) {
+        // Rows 5, 6, 7 in the order 6, 7, 5 where shuffled: the
+        // elimination meets a zero pivot and swaps once.
+        constexpr long long order[] = {0, 1, 2, 3, 4, 6, 7, 5};
+        const long long row = shuffled ? order[i] : i;
+        h.set_entry(
+            i, j,
+            __builtin_popcountll(static_cast<std::uint64_t>(row & j)) % 2 != 0 ? -scale : scale);
+      }
+    }
+    return h;
+  };
+  std::vector<std::pair<std::string, matrix>> cases;
+  for (const long long scale : {1LL, 80LL, 85LL, 1LL << 20}) {
+    for (const bool shuffled : {false, true}) {
+      cases.emplace_back("H_8 times " + std::to_string(scale) + (shuffled ? ", rows turned" : ""),
+                         hadamard(scale, shuffled));
+    }
+  }
+  // Random ones from 5 x 5 to 16 x 16, entries of up to 72 / size bits
+  // (determinants about 64 bits, some above), signs and even pivots mixed,
+  // some with a repeated row.
+  std::mt19937_64 rng(5);
+  for (int t = 0; t < 300; ++t) {
+    const long long size = 5 + static_cast<long long>(rng() % 12);
+    const int bits = 1 + static_cast<int>(rng() % static_cast<std::uint64_t>(72 / size));
+    matrix m(size, size);
+    for (long long i = 0; i < size; ++i) {
+      for (long long j = 0; j < size; ++j) {
+        const auto v = static_cast<long long>(rng() % (std::uint64_t{1} << bits));
+        m.set_entry(i, j, rng() % 2 != 0 ? -v : v);
+      }
+    }
+    if (t % 7 == 0) {
+      for (long long j = 0; j < size; ++j) m.set_entry(size - 1, j, m.get_entry(0, j));
+    }
+    cases.emplace_back("random " + std::to_string(size) + " x " + std::to_string(size) + ", " +
+                           std::to_string(bits) + "-bit entries",
+                       std::move(m));
+  }
+  int answered = 0;
+  for (const auto& [name, m] : cases) {
+    SCOPED_TRACE(name);
+    const cnumber want = exact_linalg::detail::determinant_modular(m);
+    long long got = 0;
+    if (exact_linalg::detail::whole_determinant(m, got)) {
+      ++answered;
+      EXPECT_EQ(cnumber(got, 0), want);
+    }
+    EXPECT_EQ(determinant(m), want);
+  }
+  EXPECT_GT(answered, 150);
 }
 
 }  // namespace

@@ -292,9 +292,23 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
     out.pivot_cols.reserve(static_cast<std::size_t>(rows < pivot_cols ? rows : pivot_cols));
     out.odd_swaps = false;
   }
-  long long& r = out.rank;
-  for (long long& c = out.column; c < pivot_cols && r < rows; ++c) {
-    if (out.next_row < 0) {
+  // The state in locals, written back to out where the run stops: stores
+  // through m's elements could alias out's fields, and the compiler would
+  // reload them after every entry.
+  long long r = out.rank;
+  long long c = out.column;
+  long long next = out.next_row;
+  value den = out.den;
+  bool odd_swaps = out.odd_swaps;
+  const auto stop = [&](long long at_row) {
+    out.rank = r;
+    out.column = c;
+    out.next_row = at_row;
+    out.den = den;
+    out.odd_swaps = odd_swaps;
+  };
+  for (; c < pivot_cols && r < rows; ++c) {
+    if (next < 0) {
       long long p = r;
       while (p < rows && R::is_zero(at(p, c))) ++p;
       if (p == rows) continue;
@@ -304,47 +318,52 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
           at(p, j) = at(r, j);
           at(r, j) = t;
         }
-        out.odd_swaps = !out.odd_swaps;
+        odd_swaps = !odd_swaps;
       }
-      out.next_row = jordan ? 0 : r + 1;
+      next = jordan ? 0 : r + 1;
     }
     const value pivot = at(r, c);
-    const typename R::divider by_den = R::make_divider(out.den);
+    const typename R::divider by_den = R::make_divider(den);
     // Columns before c are zero in the rows below r; above it they hold
     // entries of free columns, which are rescaled too.
     const long long first = jordan ? 0 : c + 1;
-    for (long long& i = out.next_row; i < rows; ++i) {
+    value* const pivot_row = &at(r, 0);
+    for (long long i = next; i < rows; ++i) {
       if (i == r) continue;
-      const value factor = at(i, c);
+      value* const target = &at(i, 0);
+      const value factor = target[c];
       const bool no_factor = R::is_zero(factor);
       for (long long j = first; j < cols; ++j) {
         // A 0 that takes no product stays 0: sparse rows skip their zeros.
-        if (R::is_zero(at(i, j)) && (no_factor || R::is_zero(at(r, j)))) {
+        if (R::is_zero(target[j]) && (no_factor || R::is_zero(pivot_row[j]))) {
           row[static_cast<std::size_t>(j)] = R::zero();
           continue;
         }
         if constexpr (std::is_same_v<R, ring_64>) {
-          if (!R::update(pivot, at(i, j), factor, at(r, j), by_den,
+          if (!R::update(pivot, target[j], factor, pivot_row[j], by_den,
                          row[static_cast<std::size_t>(j)])) {
+            stop(i);
             return false;  // row i untouched: the step goes on from it
           }
         } else {
           value left, right, difference;
-          if (!R::mul(pivot, at(i, j), left) || !R::mul(factor, at(r, j), right) ||
+          if (!R::mul(pivot, target[j], left) || !R::mul(factor, pivot_row[j], right) ||
               !R::sub(left, right, difference) ||
               !R::divexact(difference, by_den, row[static_cast<std::size_t>(j)])) {
+            stop(i);
             return false;  // row i untouched: the step goes on from it
           }
         }
       }
-      for (long long j = first; j < cols; ++j) at(i, j) = row[static_cast<std::size_t>(j)];
-      if (!jordan) at(i, c) = R::zero();
+      for (long long j = first; j < cols; ++j) target[j] = row[static_cast<std::size_t>(j)];
+      if (!jordan) target[c] = R::zero();
     }
-    out.next_row = -1;
+    next = -1;
     out.pivot_cols.push_back(c);
-    out.den = pivot;
+    den = pivot;
     ++r;
   }
+  stop(-1);
   return true;
 }
 

@@ -122,6 +122,82 @@ inline bool small_whole_determinant(const matrix& m, long long& out) {
   return true;
 }
 
+// The determinant of a square matrix of at most 16 x 16 real whole
+// entries by fraction-free elimination in 64 bits on the stack, into out;
+// false where an entry is not whole or a minor leaves 64 bits (the wider
+// rings take over there). Every entry it holds is a minor of m, so the last
+// pivot is the determinant up to the swaps' sign.
+inline bool whole_determinant(const matrix& m, long long& out) {
+  constexpr long long limit = 16;
+  const long long n = m.get_num_rows();
+  if (n < 1 || n > limit || m.get_num_cols() != n) return false;
+  long long e[limit * limit];
+  std::uint64_t largest = 0;
+  if (!whole_entries(m, e, largest)) return false;
+  // Hadamard's bound: where the product of the rows' squared lengths (1
+  // for a zero row, which is in no nonzero minor) is below 2^126, every
+  // minor is below 2^63, and no step needs a check.
+  bool bounded = largest < (std::uint64_t{1} << 31);
+  uint128 product = 1;
+  for (long long i = 0; i < n && bounded; ++i) {
+    uint128 length = 0;
+    for (long long j = 0; j < n; ++j) length += static_cast<uint128>(e[i * n + j] * e[i * n + j]);
+    if (length == 0) length = 1;
+    bounded = !__builtin_mul_overflow(product, length, &product) && product < uint128{1} << 126;
+  }
+  long long den = 1;
+  bool odd_swaps = false;
+  for (long long c = 0; c < n; ++c) {
+    long long* const pivot_row = e + c * n;
+    long long p = c;
+    while (p < n && e[p * n + c] == 0) ++p;
+    if (p == n) {
+      out = 0;
+      return true;
+    }
+    if (p != c) {
+      for (long long j = c; j < n; ++j) std::swap(pivot_row[j], e[p * n + j]);
+      odd_swaps = !odd_swaps;
+    }
+    const long long pivot = pivot_row[c];
+    const ring_64::divider by_den = ring_64::make_divider(den);
+    if (bounded) {
+      // The quotient fits, so its low word is all it takes: the
+      // difference's shifted low word times the odd part's inverse, with
+      // the divisor's sign.
+      const std::uint64_t inverse = by_den.negative ? 0 - by_den.inverse : by_den.inverse;
+      for (long long i = c + 1; i < n; ++i) {
+        long long* const target = e + i * n;
+        const int128 factor = target[c];
+        for (long long j = c + 1; j < n; ++j) {
+          if (target[j] == 0 && (factor == 0 || pivot_row[j] == 0))
+            continue;  // sparse rows skip zeros
+          const int128 difference = pivot * static_cast<int128>(target[j]) - factor * pivot_row[j];
+          target[j] = static_cast<long long>(
+              static_cast<std::uint64_t>(difference >> by_den.shift) * inverse);
+        }
+      }
+      den = pivot;
+      continue;
+    }
+    for (long long i = c + 1; i < n; ++i) {
+      long long* const target = e + i * n;
+      const long long factor = target[c];
+      for (long long j = c + 1; j < n; ++j) {
+        // In place: entry (i, j) of this step reads only its own old value.
+        if (target[j] == 0 && (factor == 0 || pivot_row[j] == 0)) continue;
+        if (!ring_64::update(pivot, target[j], factor, pivot_row[j], by_den, target[j])) {
+          return false;
+        }
+      }
+    }
+    den = pivot;
+  }
+  if (odd_swaps && den == LLONG_MIN) return false;
+  out = odd_swaps ? -den : den;
+  return true;
+}
+
 // The matrix [a | b] (b may be null) as rows of whole numbers: each row
 // multiplied by the least common multiple of its parts' denominators, which
 // changes neither the reduced echelon form nor the solutions, and divides
