@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "../fractions/integer.hpp"
 #include "../fractions/modular.hpp"
 
@@ -417,6 +421,31 @@ class small_modulus {
 // The largest prime below 2^29.
 constexpr std::uint32_t small_prime = (std::uint32_t{1} << 29) - 3;
 
+// target[j] += factor u[j] for j from begin to end, each u[j] below 2^32:
+// two lanes a step, each product one 32 x 32-bit multiplication (pmuludq,
+// which compilers do not find here: they multiply all 64 bits).
+inline void add_small_multiple(std::uint64_t* target, const std::uint64_t* u, std::uint32_t factor,
+                               long long begin, long long end) {
+  long long j = begin;
+#if defined(__SSE2__)
+  const __m128i f = _mm_set1_epi64x(static_cast<long long>(factor));
+  const auto step = [&f](std::uint64_t* t, const std::uint64_t* x) {
+    __m128i* const at = reinterpret_cast<__m128i*>(t);
+    const __m128i product = _mm_mul_epu32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)), f);
+    _mm_storeu_si128(at, _mm_add_epi64(_mm_loadu_si128(at), product));
+  };
+  for (; j + 4 <= end; j += 4) {
+    step(target + j, u + j);
+    step(target + j + 2, u + j + 2);
+  }
+  if (j + 2 <= end) {
+    step(target + j, u + j);
+    j += 2;
+  }
+#endif
+  for (; j < end; ++j) target[j] += std::uint64_t{factor} * u[j];
+}
+
 // The rank of the rows x cols residues modulo q in m (each below q), by
 // elimination that adds f (q - u) for each entry and reduces only the
 // pivot column as it is reached and a row before its 33rd sum. A row
@@ -427,11 +456,11 @@ inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows
   // The pivot row's multiples, and each row's sums since its reduction: on
   // the stack for small matrices.
   constexpr long long on_stack = 32;
-  std::uint32_t top_here[on_stack];
+  std::uint64_t top_here[on_stack];
   unsigned char sums_here[on_stack] = {};
-  std::vector<std::uint32_t> top_heap;
+  std::vector<std::uint64_t> top_heap;
   std::vector<unsigned char> sums_heap;
-  std::uint32_t* top = top_here;
+  std::uint64_t* top = top_here;
   unsigned char* sums = sums_here;
   if (cols > on_stack) {
     top_heap.resize(static_cast<std::size_t>(cols));
@@ -461,17 +490,16 @@ inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows
       top[static_cast<std::size_t>(j)] = v == 0 ? 0 : q.modulus() - v;
       if (v != 0) end = j + 1;
     }
-    const std::uint32_t* const u = top;
     for (long long i = r + 1; i < rows; ++i) {
       std::uint64_t* const target = row(i);
-      const std::uint64_t factor = q.reduce(target[c]);
+      const std::uint32_t factor = q.reduce(target[c]);
       if (factor == 0 || end == c + 1) continue;
       // Below q + 32 q^2 < 2^64 until then.
       if (++sums[static_cast<std::size_t>(i)] > 32) {
         for (long long j = c + 1; j < cols; ++j) target[j] = q.reduce(target[j]);
         sums[static_cast<std::size_t>(i)] = 1;
       }
-      for (long long j = c + 1; j < end; ++j) target[j] += factor * u[j];
+      add_small_multiple(target, top, factor, c + 1, end);
     }
     ++r;
   }
