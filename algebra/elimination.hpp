@@ -284,8 +284,10 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
   const auto at = [&](long long i, long long j) -> value& {
     return m[static_cast<std::size_t>(i * cols + j)];
   };
-  // Scratch for one row's update; none where there is no row to update.
-  std::vector<value> row(static_cast<std::size_t>(rows == 0 ? 0 : cols));
+  // Scratch for one row's update in the wide rings; none where there is no
+  // row to update. The 64-bit ring updates in place (see below).
+  constexpr bool in_place = std::is_same_v<R, ring_64>;
+  std::vector<value> row(static_cast<std::size_t>(rows == 0 || in_place ? 0 : cols));
   if (out.rank == 0 && out.next_row < 0 && out.column == 0) {
     out.den = R::one();
     out.pivot_cols.clear();
@@ -333,19 +335,33 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
       value* const target = &at(i, 0);
       const value factor = target[c];
       const bool no_factor = R::is_zero(factor);
-      for (long long j = first; j < cols; ++j) {
-        // A 0 that takes no product stays 0: sparse rows skip their zeros.
-        if (R::is_zero(target[j]) && (no_factor || R::is_zero(pivot_row[j]))) {
-          row[static_cast<std::size_t>(j)] = R::zero();
-          continue;
-        }
-        if constexpr (std::is_same_v<R, ring_64>) {
-          if (!R::update(pivot, target[j], factor, pivot_row[j], by_den,
-                         row[static_cast<std::size_t>(j)])) {
+      if constexpr (in_place) {
+        // Entry (i, j) reads only its own old value. Where a quotient
+        // leaves 64 bits, the entries done are put back, x = (den x' +
+        // f y) / pivot on 128 bits (skipped zeros too: f y is 0 there), so
+        // that row i stands as before and the wider ring goes on from it.
+        for (long long j = first; j < cols; ++j) {
+          // A 0 that takes no product stays 0: sparse rows skip their zeros.
+          if (target[j] == 0 && (no_factor || pivot_row[j] == 0)) continue;
+          value quotient = 0;
+          if (R::update(pivot, target[j], factor, pivot_row[j], by_den, quotient)) {
+            target[j] = quotient;
+          } else {
+            for (long long k = first; k < j; ++k) {
+              target[k] = static_cast<long long>((static_cast<int128>(den) * target[k] +
+                                                  static_cast<int128>(factor) * pivot_row[k]) /
+                                                 pivot);
+            }
             stop(i);
-            return false;  // row i untouched: the step goes on from it
+            return false;
           }
-        } else {
+        }
+      } else {
+        for (long long j = first; j < cols; ++j) {
+          if (R::is_zero(target[j]) && (no_factor || R::is_zero(pivot_row[j]))) {
+            row[static_cast<std::size_t>(j)] = R::zero();
+            continue;
+          }
           value left, right, difference;
           if (!R::mul(pivot, target[j], left) || !R::mul(factor, pivot_row[j], right) ||
               !R::sub(left, right, difference) ||
@@ -354,8 +370,8 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
             return false;  // row i untouched: the step goes on from it
           }
         }
+        for (long long j = first; j < cols; ++j) target[j] = row[static_cast<std::size_t>(j)];
       }
-      for (long long j = first; j < cols; ++j) target[j] = row[static_cast<std::size_t>(j)];
       if (!jordan) target[c] = R::zero();
     }
     next = -1;

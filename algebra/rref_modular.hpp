@@ -95,6 +95,12 @@ inline small_prime_rank column_rank_modulo_small_prime(const matrix& a) {
   if (cols > rows || (rows == cols && rows >= zero_line_scan_size && has_zero_line(a))) {
     return small_prime_rank::lower;
   }
+  // Up to 4 x 4, a square whole matrix's determinant by cofactors decides
+  // it at less cost (from 8 x 8 on, the 64-bit elimination costs more).
+  long long det = 0;
+  if (small_whole_determinant(a, det)) {
+    return det != 0 ? small_prime_rank::full : small_prime_rank::lower;
+  }
   return rank_modulo_small_prime(a);
 }
 
