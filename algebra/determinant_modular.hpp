@@ -184,7 +184,8 @@ inline cnumber determinant_any(const matrix& a) {
   } catch (...) {
     return unknown;  // no memory for the work
   }
-  if (whole_determinant(a, small)) return cnumber(fraction(small), fraction());
+  fraction real;
+  if (small_real_determinant(a, real)) return cnumber(real, fraction());
   // Where elimination answers, a part that has no 64-bit pair is 1/0.
   cnumber d;
   if (n <= fraction_free_determinant_limit && determinant_fraction_free(a, d)) return d;

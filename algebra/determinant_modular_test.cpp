@@ -90,7 +90,7 @@ TEST(ModularDeterminant, UnimodularMatricesOfManySizes) {
   }
 }
 
-// The 64-bit elimination of small whole matrices against the modular
+// The 64-bit elimination of small real matrices against the modular
 // determinant. Hadamard matrices reach Hadamard's bound, so scaled ones sit
 // on either side of the width where no step is checked: 80 H_8 has
 // determinant 80^8 2^12, below 2^63, with its bound just under; 85 H_8 has
@@ -139,18 +139,43 @@ TEST(WholeDeterminant, AgreesWithThePrimesOnBothSidesOfTheBound) {
                            std::to_string(bits) + "-bit entries",
                        std::move(m));
   }
+  // Up to 4 x 4, rows with denominators: each row is cleared by its
+  // multiple, and the last pivot divided by them one at a time.
+  for (int t = 0; t < 100; ++t) {
+    const long long size = 1 + static_cast<long long>(rng() % 4);
+    matrix m(size, size);
+    for (long long i = 0; i < size; ++i) {
+      for (long long j = 0; j < size; ++j) {
+        const auto p = static_cast<long long>(rng() % 19) - 9;
+        m.set_entry(i, j, fraction(p, static_cast<long long>(1 + rng() % 9)));
+      }
+    }
+    cases.emplace_back("rational " + std::to_string(size) + " x " + std::to_string(size),
+                       std::move(m));
+  }
+  const auto diagonal = [](std::vector<fraction> d) {
+    matrix m(static_cast<long long>(d.size()), static_cast<long long>(d.size()));
+    for (std::size_t k = 0; k < d.size(); ++k) {
+      m.set_entry(static_cast<long long>(k), static_cast<long long>(k), d[k]);
+    }
+    return m;
+  };
+  const fraction tiny(1, 1LL << 40);
+  cases.emplace_back("2^-40 2^20 2^20 = 1", diagonal({tiny, 1LL << 20, 1LL << 20, 1}));
+  cases.emplace_back("2^-80 has no pair", diagonal({tiny, tiny, 1, 1}));
+  cases.emplace_back("-2^-62", diagonal({fraction(-1, 1LL << 31), fraction(1, 1LL << 31), 1, 1}));
   int answered = 0;
   for (const auto& [name, m] : cases) {
     SCOPED_TRACE(name);
     const cnumber want = exact_linalg::detail::determinant_modular(m);
-    long long got = 0;
-    if (exact_linalg::detail::whole_determinant(m, got)) {
+    fraction got;
+    if (exact_linalg::detail::small_real_determinant(m, got)) {
       ++answered;
       EXPECT_EQ(cnumber(got, 0), want);
     }
     EXPECT_EQ(determinant(m), want);
   }
-  EXPECT_GT(answered, 150);
+  EXPECT_GT(answered, 250);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #ifndef EXACT_LINALG_ALGEBRA_INTEGER_IMAGE_HPP
 #define EXACT_LINALG_ALGEBRA_INTEGER_IMAGE_HPP
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -122,29 +123,35 @@ inline bool small_whole_determinant(const matrix& m, long long& out) {
   return true;
 }
 
-// The determinant of a square matrix of at most 16 x 16 real whole
-// entries by fraction-free elimination in 64 bits on the stack, into out;
-// false where an entry is not whole or a minor leaves 64 bits (the wider
-// rings take over there). Every entry it holds is a minor of m, so the last
-// pivot is the determinant up to the swaps' sign.
-inline bool whole_determinant(const matrix& m, long long& out) {
-  constexpr long long limit = 16;
-  const long long n = m.get_num_rows();
-  if (n < 1 || n > limit || m.get_num_cols() != n) return false;
-  long long e[limit * limit];
-  std::uint64_t largest = 0;
-  if (!whole_entries(m, e, largest)) return false;
+// Square matrices up to this size have their determinants eliminated on
+// the stack.
+constexpr long long stack_determinant_limit = 16;
+
+// The determinant of the n x n whole numbers e (row-major, consumed) by
+// fraction-free elimination in 64 bits, in place, into out; false where a
+// minor leaves 64 bits (the wider rings take over there). Every entry it
+// holds is a minor, so the last pivot is the determinant up to the swaps'
+// sign. With bounded_only, false at once where Hadamard's bound passes
+// 2^63 (the checked steps then rarely finish).
+inline bool determinant_on_64_bits(long long* e, long long n, long long& out,
+                                   bool bounded_only = false) {
   // Hadamard's bound: where the product of the rows' squared lengths (1
   // for a zero row, which is in no nonzero minor) is below 2^126, every
   // minor is below 2^63, and no step needs a check.
-  bool bounded = largest < (std::uint64_t{1} << 31);
+  bool bounded = true;
   uint128 product = 1;
   for (long long i = 0; i < n && bounded; ++i) {
     uint128 length = 0;
-    for (long long j = 0; j < n; ++j) length += static_cast<uint128>(e[i * n + j] * e[i * n + j]);
+    for (long long j = 0; j < n && bounded; ++j) {
+      const std::uint64_t v = magnitude(e[i * n + j]);
+      bounded = v < std::uint64_t{1} << 31;
+      length += v * v;
+    }
     if (length == 0) length = 1;
-    bounded = !__builtin_mul_overflow(product, length, &product) && product < uint128{1} << 126;
+    bounded = bounded && !__builtin_mul_overflow(product, length, &product) &&
+              product < uint128{1} << 126;
   }
+  if (bounded_only && !bounded) return false;
   long long den = 1;
   bool odd_swaps = false;
   for (long long c = 0; c < n; ++c) {
@@ -170,8 +177,8 @@ inline bool whole_determinant(const matrix& m, long long& out) {
         long long* const target = e + i * n;
         const int128 factor = target[c];
         for (long long j = c + 1; j < n; ++j) {
-          if (target[j] == 0 && (factor == 0 || pivot_row[j] == 0))
-            continue;  // sparse rows skip zeros
+          // Sparse rows skip their zeros.
+          if (target[j] == 0 && (factor == 0 || pivot_row[j] == 0)) continue;
           const int128 difference = pivot * static_cast<int128>(target[j]) - factor * pivot_row[j];
           target[j] = static_cast<long long>(
               static_cast<std::uint64_t>(difference >> by_den.shift) * inverse);
@@ -396,6 +403,39 @@ inline bool cleared_matrix(const matrix& a, long long* out, std::uint64_t* multi
       return false;
     }
     if (multiples != nullptr) multiples[i] = scale;
+  }
+  return true;
+}
+
+// The determinant of a square matrix of at most stack_determinant_limit
+// rows of real entries, into out, 1/0 where it has no 64-bit pair: whole
+// entries as they are, or each row cleared of its denominators and the last
+// pivot divided by the rows' multiples; false where an entry is not real or
+// finite, or a cleared row or a minor leaves 64 bits. Dividing by one
+// multiple at a time loses nothing: each quotient's numerator divides the
+// last pivot and its denominator divides the final one.
+inline bool small_real_determinant(const matrix& m, fraction& out) {
+  const long long n = m.get_num_rows();
+  if (n < 1 || n > stack_determinant_limit || m.get_num_cols() != n) return false;
+  long long e[stack_determinant_limit * stack_determinant_limit];
+  std::uint64_t largest = 0;
+  long long det = 0;
+  if (whole_entries(m, e, largest)) {
+    if (!determinant_on_64_bits(e, n, det)) return false;
+    out = fraction(det);
+    return true;
+  }
+  // Up to 4 x 4 only: at 8 x 8 most cleared rows pass the bound, and
+  // clearing them here as well cost the wider rings a fifth more time.
+  if (n > 4) return false;
+  std::uint64_t multiples[stack_determinant_limit];
+  std::fill(e, e + n * n, 0);
+  // Cleared rows are wide (up to the lcm of the denominators times a
+  // numerator): past Hadamard's bound, the wider rings take them at once.
+  if (!cleared_matrix(m, e, multiples) || !determinant_on_64_bits(e, n, det, true)) return false;
+  out = fraction(det);
+  for (long long i = 0; i < n && out.has_value(); ++i) {
+    if (multiples[i] != 1) out = out / multiples[i];
   }
   return true;
 }
