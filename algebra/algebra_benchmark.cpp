@@ -58,9 +58,10 @@ constexpr std::size_t per_size = 20;  // matrices per kernel, fewer for large n
 // structured families whose answers fit at every size.
 enum class family {
   random,
-  unimodular,   // 8n row operations by +-1 on the identity, entries kept below 2^20
-  tridiagonal,  // 2 on the diagonal, -1 beside it
-  deficient,    // entries in [-8, 7], the last row the sum of the first two
+  unimodular,      // 8n row operations by +-1 on the identity, entries kept below 2^20
+  tridiagonal,     // 2 on the diagonal, -1 beside it
+  deficient,       // entries in [-8, 7], the last row the sum of the first two
+  wide_deficient,  // entries of 60 bits, [-2^59, 2^59), the last row the same way
   // 1 on the diagonal and beside it (above it only for bidiagonal); in a
   // rational suite the entries off the diagonal are 1/2.
   bidiagonal,
@@ -146,9 +147,12 @@ std::vector<long long> structured(family f, long long n, std::mt19937_64& rng) {
       a.swap(next_a);
       p.swap(next_p);
     }
-  } else if (f == family::deficient) {
+  } else if (f == family::deficient || f == family::wide_deficient) {
     for (long long i = 0; i + 1 < n; ++i) {
-      for (long long j = 0; j < n; ++j) at(i, j) = static_cast<long long>(rng() % 16) - 8;
+      for (long long j = 0; j < n; ++j) {
+        at(i, j) = f == family::deficient ? static_cast<long long>(rng() % 16) - 8
+                                          : static_cast<long long>(rng() >> 4) - (1LL << 59);
+      }
     }
     for (long long j = 0; j < n; ++j) at(n - 1, j) = at(0, j) + at(1, j);
   } else if (f == family::sparse) {
@@ -1476,7 +1480,7 @@ void add_powers(long long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  suites().reserve(64);
+  suites().reserve(65);
   const unsigned polynomials = time_charpoly | time_minpoly;
   const unsigned spectral = polynomials | time_eigenvalues;
   const unsigned reduced = time_rref | time_nullspace;
@@ -1533,6 +1537,8 @@ int main(int argc, char** argv) {
   add_suite<62>("sparse-n32", 32, 0, false, false, family::sparse, sparse_kernels);
   add_suite<63>("unimodular-sparse-n100", 100, 0, false, false, family::unimodular_sparse,
                 sparse_kernels);
+  // The last row the sum of the first two, of 60-bit entries.
+  add_suite<64>("wide-deficient-n30", 30, 0, false, false, family::wide_deficient, time_rank);
 #ifndef EXACT_LINALG_HAVE_FLINT
   std::printf("FLINT not found: ours alone\n");
 #endif
