@@ -472,24 +472,16 @@ double part_bound_bits(const std::vector<cnumber>& x, const Left& left, const Ri
 // such entries).
 enum class modular_solve { solved, no_pair, undecided, inapplicable };
 
-// Whether a x = b exactly, for a of rows x n, x of n x k entries given
-// row-major, and b of rows x k (the identity where null). Each entry of
-// L_i C_j (a x - b)_ij, L_i clearing row i of a and b and C_j column j of x,
-// is a whole (Gaussian) number below (n + 1) 2^(row bits + column bits);
-// where it is 0 modulo primes whose product exceeds that, it is 0. Modulo
-// each prime that is a product of residues, rows n k multiplications; where
-// the bound would take more primes than an exact check costs, the check is
-// exact.
-//
-// The primes in `known` (for Gaussian entries, both their images) are ones
-// modulo which a x = b is already known to hold, as it does for the primes
-// x was rebuilt from: x is congruent to their residues, its terms being
-// below 2^63 < p. They count towards the bound without a check.
-//
-// x_entry(e) gives entry e of x, row-major.
+// How many primes above 2^63 prove a x = b where a x - b is 0 modulo each
+// of them, for a of rows x n, x of n x k entries given row-major (x_entry(e)
+// gives entry e), and b of rows x k (the identity where null); 0 where a
+// and b are 0, and so is a x - b. Each entry of L_i C_j (a x - b)_ij, L_i
+// clearing row i of a and b and C_j column j of x, is a whole (Gaussian)
+// number below (n + 1) 2^(row bits + column bits), and a multiple of their
+// product.
 template <class XEntry>
-bool verify_solution_of(const matrix& a, const matrix* b, const XEntry& x_entry, long long k,
-                        bool gaussian, const std::vector<std::uint64_t>& known) {
+long long solution_check_primes(const matrix& a, const matrix* b, const XEntry& x_entry,
+                                long long k) {
   const long long rows = a.get_num_rows();
   const long long n = a.get_num_cols();
   const auto b_entry = [&](long long i, long long j) {
@@ -520,10 +512,30 @@ bool verify_solution_of(const matrix& a, const matrix* b, const XEntry& x_entry,
     }
     column_bits = std::max(column_bits, scale.bits() + log2_above(largest));
   }
-  if (row_bits < -1e299) return true;  // a and b are 0, and so is a x - b
+  if (row_bits < -1e299) return 0;
   const double bits = std::log2(static_cast<double>(n + 1)) + row_bits + column_bits + 2;
-  // Every prime is above 2^63.
-  const auto primes_needed = static_cast<long long>(bits / 63) + 1;
+  return static_cast<long long>(bits / 63) + 1;
+}
+
+// Whether a x = b exactly, for a, x and b as above: modulo the primes
+// solution_check_primes asks for, each a product of residues, rows n k
+// multiplications; where that would take more primes than an exact check
+// costs, the check is exact.
+//
+// The primes in `known` (for Gaussian entries, both their images) are ones
+// modulo which a x = b is already known to hold, as it does for the primes
+// x was rebuilt from: x is congruent to their residues, its terms being
+// below 2^63 < p. They count towards the bound without a check.
+template <class XEntry>
+bool verify_solution_of(const matrix& a, const matrix* b, const XEntry& x_entry, long long k,
+                        bool gaussian, const std::vector<std::uint64_t>& known) {
+  const long long rows = a.get_num_rows();
+  const long long n = a.get_num_cols();
+  const auto b_entry = [&](long long i, long long j) {
+    return b != nullptr ? b->get_entry(i, j) : cnumber(i == j ? 1 : 0, 0);
+  };
+  const long long primes_needed = solution_check_primes(a, b, x_entry, k);
+  if (primes_needed == 0) return true;
   if (primes_needed > 24) {
     for (long long i = 0; i < rows; ++i) {
       for (long long j = 0; j < k; ++j) {

@@ -7,9 +7,10 @@
 // Certificate: the rebuilt x is checked exactly, a x = b. If the solution
 // has 64-bit pairs, the rebuilt x is it and passes; so a rebuilt x that fails
 // (or a part with no rebuilding) proves the solution has a part with no
-// pair. A prime modulo which a is singular divides its determinant and is
-// passed over; a matrix singular modulo a few primes in a row is left to the
-// caller, which decides whether it is singular.
+// pair. A small solution is rebuilt from the first prime alone where that
+// prime, modulo which a x - b is 0, is past the check's bound. A prime modulo which a is singular
+// divides its determinant and is passed over; a matrix singular modulo a few primes in a row is
+// left to the caller, which decides whether it is singular.
 //
 // Gaussian entries go through both images of each prime p = 1 mod 4 (i sent
 // to s and to -s): a part a + b i has a + b s and a - b s there, so a and b
@@ -102,19 +103,48 @@ inline bool solve_parts_modulo(const matrix& a, const matrix* b, bool gaussian,
   return true;
 }
 
+// x (n x k) from one prime's residues, where each part is the fraction with
+// terms of at most 2^31 it can be (2 · 2^31 · 2^31 < p, Wang's bound for one
+// prime); false where a part has none.
+inline bool rebuild_from_one_prime(const part_residues& r, bool gaussian, long long k, matrix& x) {
+  constexpr uint128 bound = uint128{1} << 31;
+  for (std::size_t e = 0; e < r.re.size(); ++e) {
+    fraction parts[2];
+    for (int part = 0; part < (gaussian ? 2 : 1); ++part) {
+      const bounded_fraction q =
+          reconstruct_fraction(part == 0 ? r.re[e] : r.im[e], r.prime, bound);
+      if (!q.found) return false;
+      parts[part] = fraction_parts::make(q.negative, static_cast<std::uint64_t>(q.num),
+                                         static_cast<std::uint64_t>(q.den));
+    }
+    x.set_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k,
+                cnumber(parts[0], parts[1]));
+  }
+  return true;
+}
+
 // a x = b (b the identity where b is null) for square a, into x (n x k),
 // over the first primes modulo which a is invertible, trying at most
-// `tries` of them.
+// `tries` of them. Where every part of the answer has terms of at most 2^31
+// and the check's bound is below the first prime, that prime alone proves
+// it (a x - b is 0 modulo it) and the second is not needed.
 inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tries, matrix& x) {
   const long long n = a.get_num_rows();
   const long long k = b != nullptr ? b->get_num_cols() : n;
   const bool gaussian = kinds_of(a).gaussian || (b != nullptr && kinds_of(*b).gaussian);
+  const auto x_entry = [&x, k](std::size_t e) {
+    return x.get_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
+  };
   prime_walk primes(gaussian);
   part_residues first;
   part_residues second;
   int found = 0;
   for (int tried = 0; found < 2 && tried < tries; ++tried) {
-    if (solve_parts_modulo(a, b, gaussian, primes.next(), found == 0 ? first : second)) ++found;
+    if (!solve_parts_modulo(a, b, gaussian, primes.next(), found == 0 ? first : second)) continue;
+    if (++found == 1 && rebuild_from_one_prime(first, gaussian, k, x) &&
+        solution_check_primes(a, b, x_entry, k) <= 1) {
+      return modular_solve::solved;
+    }
   }
   if (found < 2) return modular_solve::undecided;
   part_rebuilder rebuilder(first.prime, second.prime);
@@ -130,9 +160,6 @@ inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tri
     x.set_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k, cnumber(re, im));
   }
   // The certificate: a x = b, exactly.
-  const auto x_entry = [&x, k](std::size_t e) {
-    return x.get_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
-  };
   if (!verify_solution_of(a, b, x_entry, k, gaussian, {first.prime, second.prime})) {
     return modular_solve::no_pair;
   }

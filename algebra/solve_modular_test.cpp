@@ -144,6 +144,28 @@ TEST(ModularSolve, SolutionThatFitsBesideAFormThatDoesNot) {
   EXPECT_EQ(solve(a, b).status, outcome::too_large);
 }
 
+// An inverse entry c = (p + 1) / 2, p the first prime, is 1/2 modulo p: from
+// that prime alone the inverse looks small. Its matrix's entries are past
+// 2^62, so one prime does not prove it, and the second must give c.
+TEST(ModularSolve, OnePrimeAloneOnlyWhereItProvesTheAnswer) {
+  for (const bool gaussian : {false, true}) {
+    SCOPED_TRACE(gaussian ? "Gaussian" : "real");
+    const std::uint64_t p = exact_linalg::detail::prime_walk(gaussian).next().mod.modulus();
+    const auto c = static_cast<long long>((p + 1) / 2);
+    matrix a = identity(n);
+    matrix expected = identity(n);
+    a.set_entry(n - 2, n - 1, cnumber(-c, 0));
+    expected.set_entry(n - 2, n - 1, cnumber(c, 0));
+    if (gaussian) {
+      a.set_entry(0, 0, cnumber(0, 1));
+      expected.set_entry(0, 0, cnumber(0, -1));
+    }
+    const matrix_result x = inverse(a);
+    EXPECT_EQ(x.status, outcome::exact);
+    EXPECT_EQ(x.value, expected);
+  }
+}
+
 // Lifting from one prime answers on its own where it applies: solutions
 // whose terms need both p-adic digits (about 80 bits of residue), rows with
 // denominators to clear, and a part one past a pair; it must stand aside for
