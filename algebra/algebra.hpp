@@ -276,9 +276,9 @@ inline matrix_result row_space(const matrix& a) {
 
 // exact with the inverse; shape_mismatch for a matrix that is not square,
 // singular, or too_large where an entry of the inverse has no 64-bit pair.
-// Small matrices by fraction-free elimination, the rest modulo word primes
-// (one where the inverse's terms are small enough for it to prove), checked
-// exactly.
+// Whole 2 x 2 and 3 x 3 matrices by cofactors, small ones by fraction-free
+// elimination, the rest modulo word primes (one where the inverse's terms
+// are small enough for it to prove), checked exactly.
 inline matrix_result inverse(const matrix& a) {
   if (a.get_num_rows() != a.get_num_cols()) {
     return matrix_result{outcome::shape_mismatch, matrix(0, 0)};

@@ -1480,7 +1480,7 @@ void add_powers(long long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  suites().reserve(65);
+  suites().reserve(66);
   const unsigned polynomials = time_charpoly | time_minpoly;
   const unsigned spectral = polynomials | time_eigenvalues;
   const unsigned reduced = time_rref | time_nullspace;
@@ -1539,6 +1539,8 @@ int main(int argc, char** argv) {
                 sparse_kernels);
   // The last row the sum of the first two, of 60-bit entries.
   add_suite<64>("wide-deficient-n30", 30, 0, false, false, family::wide_deficient, time_rank);
+  // The smallest whole matrices.
+  add_suite<65>("int9-n2", 2, 10, false, false, family::random, time_all | reduced);
 #ifndef EXACT_LINALG_HAVE_FLINT
   std::printf("FLINT not found: ours alone\n");
 #endif

@@ -182,6 +182,58 @@ inline int primes_for_two_images(const matrix& a, bool gaussian) {
 // at 16 x 16 in 75 us against 177 us modulo primes).
 constexpr long long fraction_free_solve_limit = 16;
 
+// The inverse of a 2 x 2 or 3 x 3 matrix of real whole entries, its
+// adjugate over its determinant (singular where that is 0), into out; false
+// where an entry is not a real whole number, or is past the bound under
+// which every cofactor and the determinant stay within 64 bits (2^31 - 1
+// for 2 x 2: |a d - b c| < 2^63; 2^20 - 1 for 3 x 3: cofactors below 2^41,
+// the determinant below 3 · 2^61).
+inline bool small_whole_inverse(const matrix& a, matrix_result& out) {
+  const long long n = a.get_num_rows();
+  if (n < 2 || n > 3 || a.get_num_cols() != n) return false;
+  long long e[9];
+  std::uint64_t largest = 0;
+  if (!whole_entries(a, e, largest) || largest >= (std::uint64_t{1} << (n == 2 ? 31 : 20))) {
+    return false;
+  }
+  // The adjugate, row-major: entry (i, j) is the cofactor of (j, i).
+  long long adjugate[9];
+  long long det = 0;
+  if (n == 2) {
+    adjugate[0] = e[3];
+    adjugate[1] = -e[1];
+    adjugate[2] = -e[2];
+    adjugate[3] = e[0];
+    det = e[0] * e[3] - e[1] * e[2];
+  } else {
+    const auto cofactor = [&e](int i, int j) {
+      // The two rows after i and the two columns after j, taken
+      // cyclically: that order gives the minor its cofactor's sign.
+      const int r0 = (i + 1) % 3, r1 = (i + 2) % 3, c0 = (j + 1) % 3, c1 = (j + 2) % 3;
+      return e[r0 * 3 + c0] * e[r1 * 3 + c1] - e[r0 * 3 + c1] * e[r1 * 3 + c0];
+    };
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) adjugate[j * 3 + i] = cofactor(i, j);
+    }
+    det = e[0] * adjugate[0] + e[1] * adjugate[3] + e[2] * adjugate[6];
+  }
+  if (det == 0) {
+    out = matrix_result{outcome::singular, matrix(0, 0)};
+    return true;
+  }
+  matrix x(n, n);
+  if (!has_shape(x, n, n)) {
+    out = matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for it
+    return true;
+  }
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < n; ++j)
+      x.set_entry(i, j, cnumber(fraction(adjugate[i * n + j], det), 0));
+  }
+  out = matrix_result{outcome::exact, std::move(x)};
+  return true;
+}
+
 // a x = b for square a (b the identity where null, and then singular for
 // a singular a): fraction-free for small a, and modulo word primes for the
 // rest and wherever fraction-free gives up, so that too_large is certified.
@@ -189,6 +241,10 @@ constexpr long long fraction_free_solve_limit = 16;
 inline matrix_result solve_square(const matrix& a, const matrix* b) {
   const long long n = a.get_num_rows();
   matrix_result fraction_free{outcome::too_large, matrix(0, 0)};
+  if (b == nullptr) {
+    matrix_result by_cofactors{outcome::too_large, matrix(0, 0)};
+    if (small_whole_inverse(a, by_cofactors)) return by_cofactors;
+  }
   // A singular a of rank r: [a | b] of a larger rank has no solution, which
   // the ranks alone prove (cheaply where the zero pattern gives them);
   // else the system goes as systems of any shape do.

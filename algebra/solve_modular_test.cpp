@@ -144,6 +144,51 @@ TEST(ModularSolve, SolutionThatFitsBesideAFormThatDoesNot) {
   EXPECT_EQ(solve(a, b).status, outcome::too_large);
 }
 
+// 2 x 2 and 3 x 3 inverses by cofactors, with entries at the largest
+// magnitude that path takes, and past it where 64-bit cofactors would
+// overflow (the general path's).
+TEST(SmallInverse, CofactorsAtTheirBoundsAndPast) {
+  for (const long long m : {(1LL << 31) - 1, 1LL << 31}) {
+    SCOPED_TRACE(m);
+    matrix a(2, 2);
+    a.set_entry(0, 0, cnumber(m, 0));
+    a.set_entry(0, 1, cnumber(-m, 0));
+    a.set_entry(1, 0, cnumber(m, 0));
+    a.set_entry(1, 1, cnumber(m, 0));
+    // det = 2 m^2.
+    matrix expected(2, 2);
+    expected.set_entry(0, 0, cnumber(fraction(1, 2 * m), 0));
+    expected.set_entry(0, 1, cnumber(fraction(1, 2 * m), 0));
+    expected.set_entry(1, 0, cnumber(fraction(-1, 2 * m), 0));
+    expected.set_entry(1, 1, cnumber(fraction(1, 2 * m), 0));
+    const matrix_result x = inverse(a);
+    EXPECT_EQ(x.status, outcome::exact);
+    EXPECT_EQ(x.value, expected);
+  }
+  // m times the +-1 matrix of the largest determinant, 4 m^3: 2^65 at
+  // m = 2^21, past what 64-bit cofactors hold.
+  for (const long long m : {(1LL << 20) - 1, 1LL << 21}) {
+    SCOPED_TRACE(m);
+    const long long signs[3][3] = {{1, 1, 1}, {1, -1, 1}, {1, 1, -1}};
+    matrix a(3, 3);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) a.set_entry(i, j, cnumber(signs[i][j] * m, 0));
+    }
+    const matrix_result x = inverse(a);
+    ASSERT_EQ(x.status, outcome::exact);
+    EXPECT_EQ(a * x.value, identity(3));
+    EXPECT_EQ(x.value * a, identity(3));
+  }
+  // Singular: a row twice.
+  matrix s(3, 3);
+  for (int j = 0; j < 3; ++j) {
+    s.set_entry(0, j, cnumber(j + 1, 0));
+    s.set_entry(2, j, cnumber(j + 1, 0));
+    s.set_entry(1, j, cnumber(5 - j, 0));
+  }
+  EXPECT_EQ(inverse(s).status, outcome::singular);
+}
+
 // An inverse entry c = (p + 1) / 2, p the first prime, is 1/2 modulo p: from
 // that prime alone the inverse looks small. Its matrix's entries are past
 // 2^62, so one prime does not prove it, and the second must give c.
