@@ -53,7 +53,8 @@ matrix filled(long long rows, long long cols, F entry) {
 __attribute__((noinline)) inline bool whole_entries(const matrix& m, long long* out,
                                                     long long row_step, long long col_step,
                                                     std::uint64_t& largest) {
-  largest = 0;
+  // The largest so far in a local: stores through out could alias it.
+  std::uint64_t top = 0;
   const vector* rows = matrix_rows::of(m);
   const long long cols = m.get_num_cols();
   for (long long i = 0; i < m.get_num_rows(); ++i) {
@@ -66,21 +67,69 @@ __attribute__((noinline)) inline bool whole_entries(const matrix& m, long long* 
       // One test for both parts, on the held fields: 0 is held as 0/1.
       if (((fraction_parts::den(re) ^ 1) | (fraction_parts::den(im) ^ 1) |
            static_cast<std::uint64_t>(fraction_parts::signed_num(im))) != 0) {
+        largest = top;
         return false;
       }
       const long long value = fraction_parts::signed_num(re);
       const std::uint64_t num = magnitude(value);
-      largest = num > largest ? num : largest;
+      top = num > top ? num : top;
       row[j * col_step] = value;
     }
     for (long long j = held; j < cols; ++j) row[j * col_step] = 0;
   }
+  largest = top;
   return true;
 }
 
 // As above, row-major.
 inline bool whole_entries(const matrix& m, long long* out, std::uint64_t& largest) {
   return whole_entries(m, out, m.get_num_cols(), 1, largest);
+}
+
+// whole_entries for an n x n matrix, n from 1 to 4, row-major, with loops
+// the compiler unrolls.
+template <long long N>
+__attribute__((always_inline)) inline bool whole_entries_of_order(const matrix& m, long long* out,
+                                                                  std::uint64_t& largest) {
+  std::uint64_t top = 0;
+  const vector* rows = matrix_rows::of(m);
+  for (long long i = 0; i < N; ++i) {
+    const cnumber* entries = rows[i].begin();
+    const long long held = rows[i].get_dimention();
+    for (long long j = 0; j < N; ++j) {
+      if (j >= held) {
+        out[i * N + j] = 0;
+        continue;
+      }
+      const fraction re = entries[j].get_r();
+      const fraction im = entries[j].get_i();
+      if (((fraction_parts::den(re) ^ 1) | (fraction_parts::den(im) ^ 1) |
+           static_cast<std::uint64_t>(fraction_parts::signed_num(im))) != 0) {
+        return false;
+      }
+      const long long value = fraction_parts::signed_num(re);
+      const std::uint64_t num = magnitude(value);
+      top = num > top ? num : top;
+      out[i * N + j] = value;
+    }
+  }
+  largest = top;
+  return true;
+}
+
+inline bool small_whole_entries(const matrix& m, long long* out, std::uint64_t& largest) {
+  switch (m.get_num_rows()) {
+    case 1:
+      return whole_entries_of_order<1>(m, out, largest);
+    case 2:
+      return whole_entries_of_order<2>(m, out, largest);
+    case 3:
+      return whole_entries_of_order<3>(m, out, largest);
+    case 4:
+      return whole_entries_of_order<4>(m, out, largest);
+    default:
+      return false;
+  }
 }
 
 // The determinant of a square matrix of at most 4 x 4 real whole entries
@@ -91,9 +140,9 @@ inline bool small_whole_determinant(const matrix& m, long long& out) {
   if (n < 1 || n > 4 || m.get_num_cols() != n) return false;
   long long e[16];
   std::uint64_t largest = 0;
-  if (!whole_entries(m, e, largest)) return false;
-  constexpr std::uint64_t bound[] = {0, ~std::uint64_t{0}, std::uint64_t{1} << 63,
-                                     std::uint64_t{1} << 41, std::uint64_t{1} << 30};
+  if (!small_whole_entries(m, e, largest)) return false;
+  static constexpr std::uint64_t bound[] = {0, ~std::uint64_t{0}, std::uint64_t{1} << 63,
+                                            std::uint64_t{1} << 41, std::uint64_t{1} << 30};
   if (largest >= bound[n]) return false;
   // a d - b c, on 128 bits. Written out with fixed indices: clang leaves a
   // lambda over (row, column) as calls.

@@ -196,7 +196,8 @@ inline bool whole_product(const matrix& a, const matrix& b, matrix& p) {
   if (inner == 0) return true;  // p's zeros
   // Every partial sum is at most inner times the largest product.
   const uint128 largest = static_cast<uint128>(x_largest) * y_largest;
-  if (x_largest <= INT16_MAX && y_largest <= INT16_MAX &&
+  // Below 4 terms a sum, packing the runs costs more than it saves.
+  if (inner >= 4 && x_largest <= INT16_MAX && y_largest <= INT16_MAX &&
       largest <= static_cast<std::uint64_t>(INT_MAX / inner) &&
       product_on_16_bits(x, y, inner, p)) {
     return true;
