@@ -8,9 +8,10 @@
 // has 64-bit pairs, the rebuilt x is it and passes; so a rebuilt x that fails
 // (or a part with no rebuilding) proves the solution has a part with no
 // pair. A small solution is rebuilt from the first prime alone where that
-// prime, modulo which a x - b is 0, is past the check's bound. A prime modulo which a is singular
-// divides its determinant and is passed over; a matrix singular modulo a few primes in a row is
-// left to the caller, which decides whether it is singular.
+// prime, modulo which a x - b is 0, is past the check's bound. A prime
+// modulo which a is singular divides its determinant and is passed over; a
+// matrix singular modulo a few primes in a row is left to the caller, which
+// decides whether it is singular.
 //
 // Gaussian entries go through both images of each prime p = 1 mod 4 (i sent
 // to s and to -s): a part a + b i has a + b s and a - b s there, so a and b
