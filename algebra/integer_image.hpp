@@ -45,6 +45,19 @@ matrix filled(long long rows, long long cols, F entry) {
   return m;
 }
 
+// z's value into value where z is a real whole number. One test for both
+// parts, on the held fields: 0 is held as 0/1.
+__attribute__((always_inline)) inline bool whole_value(const cnumber& z, long long& value) {
+  const fraction re = z.get_r();
+  const fraction im = z.get_i();
+  if (((fraction_parts::den(re) ^ 1) | (fraction_parts::den(im) ^ 1) |
+       static_cast<std::uint64_t>(fraction_parts::signed_num(im))) != 0) {
+    return false;
+  }
+  value = fraction_parts::signed_num(re);
+  return true;
+}
+
 // The entries of m into out when every one is a real whole number, entry
 // (i, j) at out[i * row_step + j * col_step], with the largest magnitude
 // among them. Out of line: inlined, it cost power_whole's squaring loop a
@@ -62,15 +75,11 @@ __attribute__((noinline)) inline bool whole_entries(const matrix& m, long long* 
     const long long held = rows[i].get_dimention() < cols ? rows[i].get_dimention() : cols;
     long long* row = out + i * row_step;
     for (long long j = 0; j < held; ++j) {
-      const fraction re = entries[j].get_r();
-      const fraction im = entries[j].get_i();
-      // One test for both parts, on the held fields: 0 is held as 0/1.
-      if (((fraction_parts::den(re) ^ 1) | (fraction_parts::den(im) ^ 1) |
-           static_cast<std::uint64_t>(fraction_parts::signed_num(im))) != 0) {
+      long long value = 0;
+      if (!whole_value(entries[j], value)) {
         largest = top;
         return false;
       }
-      const long long value = fraction_parts::signed_num(re);
       const std::uint64_t num = magnitude(value);
       top = num > top ? num : top;
       row[j * col_step] = value;
@@ -101,13 +110,8 @@ __attribute__((always_inline)) inline bool whole_entries_of_order(const matrix& 
         out[i * N + j] = 0;
         continue;
       }
-      const fraction re = entries[j].get_r();
-      const fraction im = entries[j].get_i();
-      if (((fraction_parts::den(re) ^ 1) | (fraction_parts::den(im) ^ 1) |
-           static_cast<std::uint64_t>(fraction_parts::signed_num(im))) != 0) {
-        return false;
-      }
-      const long long value = fraction_parts::signed_num(re);
+      long long value = 0;
+      if (!whole_value(entries[j], value)) return false;
       const std::uint64_t num = magnitude(value);
       top = num > top ? num : top;
       out[i * N + j] = value;

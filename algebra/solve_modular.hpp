@@ -194,7 +194,7 @@ inline bool small_whole_inverse(const matrix& a, matrix_result& out) {
   if (n < 2 || n > 3 || a.get_num_cols() != n) return false;
   long long e[9];
   std::uint64_t largest = 0;
-  if (!whole_entries(a, e, largest) || largest >= (std::uint64_t{1} << (n == 2 ? 31 : 20))) {
+  if (!small_whole_entries(a, e, largest) || largest >= (std::uint64_t{1} << (n == 2 ? 31 : 20))) {
     return false;
   }
   // The adjugate, row-major: entry (i, j) is the cofactor of (j, i).
