@@ -429,6 +429,15 @@ TEST_F(RandomMatrices, WholeProductsOfEveryWidthAgreeWithGmp) {
                  ", entries to " + std::to_string(left) + " and " + std::to_string(right));
     expect_product(fill(r, inner, left), fill(inner, c, right));
   }
+  // Square n x n for n to 4, which are read and summed by unrolled loops.
+  for (int t = 0; t < 200; ++t) {
+    const long long n = 1 + static_cast<long long>(rng() % 4);
+    const std::uint64_t left = largest[rng() % widths];
+    const std::uint64_t right = largest[rng() % widths];
+    SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(n) + ", entries to " +
+                 std::to_string(left) + " and " + std::to_string(right));
+    expect_product(fill(n, n, left), fill(n, n, right));
+  }
 }
 
 // Every entry of a b the sum of `inner` equal products u v (with column j's

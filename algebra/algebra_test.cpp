@@ -226,6 +226,13 @@ TEST(Algebra, ProductsSumsAndTransposes) {
   EXPECT_EQ((halves * (ones * cnumber(-1, 0))), parse("| -9223372036854775808 |"));
   const matrix near_root = parse("| 3037000499 | 3037000499 |");
   EXPECT_EQ(near_root * parse("| 3037000499 |\n| -3037000498 |"), parse("| 3037000499 |"));
+  // Each entry of this square sums four products of (-2^63)^2 to 2^128,
+  // which 128-bit words wrap to 0.
+  matrix lowest(4, 4);
+  for (long long i = 0; i < 4; ++i) {
+    for (long long j = 0; j < 4; ++j) lowest.set_entry(i, j, cnumber(LLONG_MIN, 0));
+  }
+  EXPECT_FALSE((lowest * lowest).get_entry(2, 1).get_r().has_value());
 }
 
 // Scalars on either side and the compound assignments; a shape mismatch

@@ -2,7 +2,8 @@
 // words: a's rows and b's columns read once into runs of 64-bit words, then
 // each entry of a b the inner product of two runs, summed on the narrowest
 // words that the largest entries bound (16-bit factors with 32-bit sums,
-// 64-bit, or 128-bit sums with the general way past them).
+// 64-bit, or 128-bit sums with the general way past them). Squares up to
+// 4 x 4 are read and summed by unrolled loops, with no runs.
 #ifndef EXACT_LINALG_ALGEBRA_PRODUCT_WHOLE_HPP
 #define EXACT_LINALG_ALGEBRA_PRODUCT_WHOLE_HPP
 
@@ -157,6 +158,43 @@ inline void product_on_128_bits(const matrix& a, const matrix& b, const long lon
   }
 }
 
+// a b into p for n x n a and b, n from 1 to 4: the entries read by unrolled
+// loops, and each sum on 64 bits where the largest entries bound it there,
+// else on 128 bits with the general way past them. False where an entry is
+// not a real whole number.
+template <long long N>
+inline bool small_square_product(const matrix& a, const matrix& b, matrix& p) {
+  long long x[N * N];
+  long long y[N * N];
+  std::uint64_t x_largest = 0;
+  std::uint64_t y_largest = 0;
+  if (!whole_entries_of_order<N>(a, x, x_largest) || !whole_entries_of_order<N>(b, y, y_largest)) {
+    return false;
+  }
+  const bool on_64_bits =
+      static_cast<uint128>(x_largest) * y_largest <= static_cast<std::uint64_t>(LLONG_MAX / N);
+  for (long long i = 0; i < N; ++i) {
+    cnumber* out = p[i].begin();
+    for (long long j = 0; j < N; ++j) {
+      if (on_64_bits) {
+        long long sum = 0;
+        for (long long k = 0; k < N; ++k) sum += x[i * N + k] * y[k * N + j];
+        out[j] = cnumber(fraction(sum), fraction());
+        continue;
+      }
+      int128 sum = 0;
+      bool fits = true;
+      for (long long k = 0; k < N && fits; ++k) {
+        fits = !__builtin_add_overflow(sum, static_cast<int128>(x[i * N + k]) * y[k * N + j], &sum);
+      }
+      out[j] = fits && sum >= LLONG_MIN && sum <= LLONG_MAX
+                   ? cnumber(fraction(static_cast<long long>(sum)), fraction())
+                   : product_entry(a, b, i, j);
+    }
+  }
+  return true;
+}
+
 // a b into p, which has its shape, where every entry of a and b is a real
 // whole number; false where one is not, or the heap has no room for the
 // copies (p's entries then partly written).
@@ -165,6 +203,20 @@ inline bool whole_product(const matrix& a, const matrix& b, matrix& p) {
   const long long inner = a.get_num_cols();
   const long long cols = b.get_num_cols();
   if (rows == 0 || cols == 0) return true;  // no entries to fill
+  if (rows == inner && inner == cols) {
+    switch (rows) {
+      case 1:
+        return small_square_product<1>(a, b, p);
+      case 2:
+        return small_square_product<2>(a, b, p);
+      case 3:
+        return small_square_product<3>(a, b, p);
+      case 4:
+        return small_square_product<4>(a, b, p);
+      default:
+        break;
+    }
+  }
   // Counts that fit in memory beside the matrices, since both operands hold
   // their entries.
   std::size_t left_size = 0;
