@@ -170,14 +170,11 @@ inline cnumber determinant_modular(const matrix& a) {
   return cnumber(re_found ? re : none, gaussian ? (im_found ? im : none) : fraction());
 }
 
-// The determinant as determinant() gives it.
-inline cnumber determinant_any(const matrix& a) {
+// The determinant of a square matrix past small_whole_determinant's reach.
+// Out of line, so that the small case's call keeps a light frame.
+__attribute__((noinline)) inline cnumber determinant_past_small(const matrix& a) {
   const long long n = a.get_num_rows();
   const cnumber unknown(fraction(1, 0), fraction(1, 0));
-  if (n != a.get_num_cols()) return unknown;
-  if (n == 0) return cnumber(1, 0);
-  long long small = 0;
-  if (small_whole_determinant(a, small)) return cnumber(fraction(small), fraction());
   if (!all_finite(a)) return unknown;
   try {
     if (n >= zero_line_scan_size && has_zero_line(a)) return cnumber(0, 0);
@@ -194,6 +191,16 @@ inline cnumber determinant_any(const matrix& a) {
   } catch (...) {
     return unknown;  // no memory for the work
   }
+}
+
+// The determinant as determinant() gives it.
+inline cnumber determinant_any(const matrix& a) {
+  const long long n = a.get_num_rows();
+  if (n != a.get_num_cols()) return cnumber(fraction(1, 0), fraction(1, 0));
+  if (n == 0) return cnumber(1, 0);
+  long long small = 0;
+  if (small_whole_determinant(a, small)) return cnumber(fraction_parts::whole(small), fraction());
+  return determinant_past_small(a);
 }
 
 }  // namespace exact_linalg::detail

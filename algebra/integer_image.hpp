@@ -139,7 +139,8 @@ inline bool small_whole_entries(const matrix& m, long long* out, std::uint64_t& 
 // The determinant of a square matrix of at most 4 x 4 real whole entries
 // small enough that cofactor expansion stays within 128 bits (below 2^63
 // for 2 x 2, 2^41 for 3 x 3, 2^30 for 4 x 4), into out when it fits 64 bits.
-inline bool small_whole_determinant(const matrix& m, long long& out) {
+__attribute__((always_inline)) inline bool small_whole_determinant(const matrix& m,
+                                                                   long long& out) {
   const long long n = m.get_num_rows();
   if (n < 1 || n > 4 || m.get_num_cols() != n) return false;
   long long e[16];

@@ -130,7 +130,7 @@ inline void product_on_64_bits(const long long* x, const long long* y, long long
         sums[3] += row[k + 3] * col[k + 3];
       }
       for (; k < inner; ++k) sums[0] += row[k] * col[k];
-      out[j] = cnumber(fraction(sums[0] + sums[1] + sums[2] + sums[3]), fraction());
+      out[j] = cnumber(fraction_parts::whole(sums[0] + sums[1] + sums[2] + sums[3]), fraction());
     }
   }
 }
@@ -179,7 +179,7 @@ inline bool small_square_product(const matrix& a, const matrix& b, matrix& p) {
       if (on_64_bits) {
         long long sum = 0;
         for (long long k = 0; k < N; ++k) sum += x[i * N + k] * y[k * N + j];
-        out[j] = cnumber(fraction(sum), fraction());
+        out[j] = cnumber(fraction_parts::whole(sum), fraction());
         continue;
       }
       int128 sum = 0;

@@ -538,6 +538,13 @@ struct fraction_parts {
   // The numerator with the value's sign, as held: the value itself where
   // den is 1, and 0 exactly for the value 0.
   static constexpr long long signed_num(const fraction& q) { return q.n; }
+  // The whole number v, held as v/1 with no test (fraction(v) tests its
+  // type's range, and is not always inlined).
+  static constexpr fraction whole(long long v) {
+    fraction q;
+    q.n = v;
+    return q;
+  }
   // From coprime magnitudes; 1/0 where the value has no 64-bit pair.
   static constexpr fraction make(bool negative, uint128 num, uint128 den) {
     return fraction::from_reduced(negative, num, den);
