@@ -1265,6 +1265,11 @@ TEST(Powers, AtTheEdgesOfTheRangeAndOfK) {
   }
   EXPECT_EQ(power(matrix{{-2}}, 63).value, matrix{{LLONG_MIN}});
   EXPECT_EQ(power(matrix{{2}}, 63).status, outcome::too_large);
+  // Every product of two entries fits 64 bits, and the square's diagonal,
+  // a sum of two, does for 2^31 - 1 and does not for 3037000499.
+  for (const long long r : {2147483647LL, 3037000499LL}) {
+    check_powers(matrix{{r, r}, {r, -r}}, {1, 2, 3, 4});
+  }
   // A 3-cycle: 2^63 = 2 (mod 3), so a^LLONG_MIN = a and a^LLONG_MAX = a.
   const matrix cycle = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
   EXPECT_EQ(power(cycle, LLONG_MIN).value, cycle);

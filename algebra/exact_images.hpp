@@ -393,9 +393,33 @@ inline int power_whole(const matrix& base, unsigned long long e, matrix& out) {
   std::uint64_t largest = 0;
   if (!whole_entries(base, b.data(), largest)) return 0;
   for (long long i = 0; i < n; ++i) r[static_cast<std::size_t>(i * n + i)] = 1;
-  // out = x y, false where an entry leaves 64 bits.
-  const auto multiply = [n, &scratch](const std::vector<long long>& x,
-                                      const std::vector<long long>& y, std::vector<long long>& z) {
+  const auto largest_of = [](const std::vector<long long>& x) {
+    std::uint64_t top = 0;
+    for (const long long v : x) top = std::max(top, magnitude(v));
+    return top;
+  };
+  // out = x y, false where an entry leaves 64 bits. Where n times the
+  // largest product fits 64 bits no sum can leave them: each row of z is
+  // then a sum of y's rows, one for each entry of x's row that is not 0
+  // (a banded power costs its band). Otherwise each sum on 128 bits.
+  const auto multiply = [n, &scratch, &largest_of](const std::vector<long long>& x,
+                                                   const std::vector<long long>& y,
+                                                   std::vector<long long>& z) {
+    const uint128 top = static_cast<uint128>(largest_of(x)) * largest_of(y);
+    if (top <= static_cast<std::uint64_t>(LLONG_MAX / n)) {
+      std::fill(scratch.begin(), scratch.end(), 0);
+      for (long long i = 0; i < n; ++i) {
+        long long* sums = scratch.data() + i * n;
+        for (long long k = 0; k < n; ++k) {
+          const long long f = x[static_cast<std::size_t>(i * n + k)];
+          if (f == 0) continue;
+          const long long* row = y.data() + k * n;
+          for (long long j = 0; j < n; ++j) sums[j] += f * row[j];
+        }
+      }
+      z.swap(scratch);
+      return true;
+    }
     for (long long i = 0; i < n; ++i) {
       for (long long j = 0; j < n; ++j) {
         int128 sum = 0;
