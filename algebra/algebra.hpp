@@ -387,9 +387,10 @@ inline matrix_result power(const matrix& a, long long k) {
     matrix result(0, 0);
     if (detail::has_shape(base, n, n)) {
       const int whole = detail::power_whole(base, e, result);
-      if (whole > 0 || (whole == 0 && detail::power_by_squaring(
-                                          std::move(base), e,
-                                          detail::power_by_images_affordable(a, e), result))) {
+      if (whole > 0 || (whole == 0 && (detail::power_cleared(base, e, result) ||
+                                       detail::power_by_squaring(
+                                           std::move(base), e,
+                                           detail::power_by_images_affordable(a, e), result)))) {
         return matrix_result{outcome::exact, std::move(result)};
       }
     }

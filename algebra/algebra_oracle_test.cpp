@@ -1265,6 +1265,9 @@ TEST(Powers, AtTheEdgesOfTheRangeAndOfK) {
   }
   EXPECT_EQ(power(matrix{{-2}}, 63).value, matrix{{LLONG_MIN}});
   EXPECT_EQ(power(matrix{{2}}, 63).status, outcome::too_large);
+  // (2 a)^63 is 1 and the denominator 2^63: 1/2^63 has no pair, -1/2^63 has.
+  EXPECT_EQ(power(matrix{{fraction(1, 2)}}, 63).status, outcome::too_large);
+  EXPECT_EQ(power(matrix{{fraction(-1, 2)}}, 63).value, matrix{{fraction(1, LLONG_MIN)}});
   // Every product of two entries fits 64 bits, and the square's diagonal,
   // a sum of two, does for 2^31 - 1 and does not for 3037000499.
   for (const long long r : {2147483647LL, 3037000499LL}) {

@@ -382,23 +382,20 @@ inline bool whole_bits(const matrix& m, double& bits) {
   return true;
 }
 
-// base^e for a matrix of real whole entries by squaring in 64 bits, each
-// entry's sum on 128 bits, into out: 1; 0 where an entry is not a real
-// whole number; -1 where a power or product on the way leaves 64 bits (an
-// entry with no 64-bit pair: squaring in fractions would fail there too).
-inline int power_whole(const matrix& base, unsigned long long e, matrix& out) {
-  const long long n = base.get_num_rows();
+// r = b^e for the n x n whole numbers b (row-major), by squaring in 64
+// bits; false where a power or product on the way leaves 64 bits.
+inline bool power_of_words(std::vector<long long> b, long long n, unsigned long long e,
+                           std::vector<long long>& r) {
   const auto size = static_cast<std::size_t>(n * n);
-  std::vector<long long> b(size), r(size, 0), scratch(size);
-  std::uint64_t largest = 0;
-  if (!whole_entries(base, b.data(), largest)) return 0;
+  r.assign(size, 0);
+  std::vector<long long> scratch(size);
   for (long long i = 0; i < n; ++i) r[static_cast<std::size_t>(i * n + i)] = 1;
   const auto largest_of = [](const std::vector<long long>& x) {
     std::uint64_t top = 0;
     for (const long long v : x) top = std::max(top, magnitude(v));
     return top;
   };
-  // out = x y, false where an entry leaves 64 bits. Where n times the
+  // z = x y, false where an entry leaves 64 bits. Where n times the
   // largest product fits 64 bits no sum can leave them: each row of z is
   // then a sum of y's rows, one for each entry of x's row that is not 0
   // (a banded power costs its band). Otherwise each sum on 128 bits.
@@ -436,14 +433,57 @@ inline int power_whole(const matrix& base, unsigned long long e, matrix& out) {
     return true;
   };
   for (;; e >>= 1) {
-    if ((e & 1) != 0 && !multiply(r, b, r)) return -1;
+    if ((e & 1) != 0 && !multiply(r, b, r)) return false;
     if (e == 1) break;
-    if (!multiply(b, b, b)) return -1;
+    if (!multiply(b, b, b)) return false;
   }
+  return true;
+}
+
+// base^e for a matrix of real whole entries by squaring in 64 bits into
+// out: 1; 0 where an entry is not a real whole number; -1 where a power or
+// product on the way leaves 64 bits (an entry with no 64-bit pair: squaring
+// in fractions would fail there too).
+inline int power_whole(const matrix& base, unsigned long long e, matrix& out) {
+  const long long n = base.get_num_rows();
+  std::vector<long long> b(static_cast<std::size_t>(n * n));
+  std::vector<long long> r;
+  std::uint64_t largest = 0;
+  if (!whole_entries(base, b.data(), largest)) return 0;
+  if (!power_of_words(std::move(b), n, e, r)) return -1;
   out = filled(n, n, [&](long long i, long long j) {
     return cnumber(r[static_cast<std::size_t>(i * n + j)], 0);
   });
   return has_shape(out, n, n) ? 1 : -1;
+}
+
+// base^e for a matrix of real rational entries as (d base)^e / d^e, d the
+// least common multiple of the denominators, into out where d^e and every
+// power of d base on the way fit 64 bits; false elsewhere (the answer may
+// still fit, and the fractions decide there).
+inline bool power_cleared(const matrix& base, unsigned long long e, matrix& out) {
+  const long long n = base.get_num_rows();
+  std::vector<long long> b(static_cast<std::size_t>(n * n));
+  std::uint64_t d = 1;
+  if (!cleared_run([&base, n](long long k) { return base.get_entry(k / n, k % n); }, n * n,
+                   b.data(), d) ||
+      d == 1) {
+    return false;
+  }
+  // d >= 2: at most 63 steps.
+  std::uint64_t scale = 1;
+  for (unsigned long long t = 0; t < e; ++t) {
+    if (__builtin_mul_overflow(scale, d, &scale) || scale > static_cast<std::uint64_t>(LLONG_MAX)) {
+      return false;
+    }
+  }
+  std::vector<long long> r;
+  if (!power_of_words(std::move(b), n, e, r)) return false;
+  out = filled(n, n, [&](long long i, long long j) {
+    return cnumber(fraction(r[static_cast<std::size_t>(i * n + j)], static_cast<long long>(scale)),
+                   fraction());
+  });
+  return has_shape(out, n, n);
 }
 
 // base^e by squaring in 64-bit pairs into out (each product exact where it
