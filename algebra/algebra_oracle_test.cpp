@@ -1188,6 +1188,24 @@ TEST_F(RandomMatrices, AdjugateAgainstCofactors) {
     check_adjugate(make(n, n, kind::integer9, n - 1));  // too_large, most likely
     check_adjugate(make(n, n, kind::integer9, n));
   }
+  // Whole inverses whose determinants are the other units: -1, i and -i.
+  for (const cnumber& unit : {cnumber(-1, 0), cnumber(0, 1), cnumber(0, -1)}) {
+    matrix u = unimodular(rng, 20, !(unit.get_i() == 0), 20);
+    for (long long j = 0; j < 20; ++j) u.set_entry(3, j, unit * u.get_entry(3, j));
+    EXPECT_TRUE(check_adjugate(u));
+  }
+  // Determinants p + 1 and 1/(p + 1), for p = 2^64 - 59, the first prime
+  // taken: 1 modulo p, and no unit, since the inverse of the first and the
+  // second itself are not whole. The adjugates hold p + 1 and 1/(p + 1),
+  // which have no pair.
+  matrix whole = identity(20);
+  matrix rational = identity(20);
+  whole.set_entry(0, 0, cnumber(2, 0));
+  whole.set_entry(1, 1, cnumber(LLONG_MAX - 28, 0));
+  rational.set_entry(0, 0, cnumber(fraction(1, 2), fraction()));
+  rational.set_entry(1, 1, cnumber(fraction(1, LLONG_MAX - 28), fraction()));
+  EXPECT_EQ(adjugate(whole).status, outcome::too_large);
+  EXPECT_EQ(adjugate(rational).status, outcome::too_large);
 }
 
 TEST_F(RandomMatrices, PowersAgainstRepeatedProducts) {

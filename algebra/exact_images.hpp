@@ -307,6 +307,36 @@ inline bool adjugate_of_rank_one(const matrix& a, matrix& out) {
 // B, below the product of their norms (Hadamard). An entry x = u / v of
 // the candidate is the answer's where adj(B)_ij v - u prod_{k != j} s_k,
 // a whole number, is 0.
+// Whether every entry of m is a whole or Gaussian whole number.
+inline bool whole_entries_only(const matrix& m) {
+  for (long long i = 0; i < m.get_num_rows(); ++i) {
+    for (long long j = 0; j < m.get_num_cols(); ++j) {
+      const cnumber z = m.get_entry(i, j);
+      if (fraction_parts::den(z.get_r()) != 1 || fraction_parts::den(z.get_i()) != 1) return false;
+    }
+  }
+  return true;
+}
+
+// The determinant of a whole a whose inverse is whole, into unit: both
+// determinants are whole and their product is 1, so det(a) is 1, -1, i or
+// -i, which the residues modulo any odd prime tell apart. False where the
+// residues are not a unit's.
+inline bool unit_determinant(const matrix& a, bool gaussian, cnumber& unit) {
+  prime_walk primes(gaussian);
+  std::vector<std::uint64_t> m;
+  determinant_residues r;
+  if (!determinant_parts_modulo(a, gaussian, primes.next(), m, r)) return false;
+  const auto sign = [&r](std::uint64_t v) {
+    return v == 1 ? 1 : v == r.prime - 1 ? -1 : v == 0 ? 0 : 2;
+  };
+  const int re = sign(r.re);
+  const int im = sign(r.im);
+  if (re == 2 || im == 2 || (re == 0) == (im == 0)) return false;
+  unit = cnumber(re, im);
+  return true;
+}
+
 inline matrix_result adjugate_by_images(const matrix& a) {
   const long long n = a.get_num_rows();
   const bool gaussian = kinds_of(a).gaussian;
@@ -331,11 +361,30 @@ inline matrix_result adjugate_by_images(const matrix& a) {
                [scale_sum](std::size_t) { return scale_sum; }) +
            1;
   };
-  const cnumber d = determinant_any(a);
+  // A whole a with a whole inverse has a unit for its determinant, which
+  // one prime names: the adjugate is that unit times the inverse, with no
+  // determinant to prove. Past the fraction-free sizes, where proving a
+  // determinant takes the primes (at n = 64 the unimodular adjugate took
+  // 0.87 of FLINT's time this way, 1.49 the other; at n = 8 and 16 no
+  // faster).
+  const bool whole = n > fraction_free_determinant_limit && whole_entries_only(a);
+  matrix_result inverse{outcome::too_large, matrix(0, 0)};
+  if (whole) {
+    inverse = solve_square(a, nullptr);
+    cnumber unit;
+    if (inverse.status == outcome::exact && whole_entries_only(inverse.value) &&
+        unit_determinant(a, gaussian, unit)) {
+      matrix adj = filled(
+          n, n, [&](long long i, long long j) { return unit * inverse.value.get_entry(i, j); });
+      if (has_shape(adj, n, n)) return matrix_result{outcome::exact, std::move(adj)};
+    }
+  }
+  const cnumber d =
+      whole && inverse.status == outcome::singular ? cnumber(0, 0) : determinant_any(a);
   const bool nonsingular = d.has_value() && !(d == 0);
   if (nonsingular) {
     // d a^(-1), where the inverse and each product have 64-bit pairs.
-    const matrix_result inverse = solve_square(a, nullptr);
+    if (!whole) inverse = solve_square(a, nullptr);
     if (inverse.status == outcome::exact) {
       matrix adj =
           filled(n, n, [&](long long i, long long j) { return d * inverse.value.get_entry(i, j); });
