@@ -1206,6 +1206,12 @@ TEST_F(RandomMatrices, AdjugateAgainstCofactors) {
   rational.set_entry(1, 1, cnumber(fraction(1, LLONG_MAX - 28), fraction()));
   EXPECT_EQ(adjugate(whole).status, outcome::too_large);
   EXPECT_EQ(adjugate(rational).status, outcome::too_large);
+  // [1, -2^63; 0, -1] is its own inverse, with determinant -1: the
+  // adjugate holds 2^63, which has no pair.
+  matrix involution = identity(20);
+  involution.set_entry(0, 1, cnumber(LLONG_MIN, 0));
+  involution.set_entry(1, 1, cnumber(-1, 0));
+  EXPECT_EQ(adjugate(involution).status, outcome::too_large);
 }
 
 TEST_F(RandomMatrices, PowersAgainstRepeatedProducts) {

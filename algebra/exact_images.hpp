@@ -297,16 +297,6 @@ inline bool adjugate_of_rank_one(const matrix& a, matrix& out) {
   return has_shape(out, n, n) && all_finite(out);
 }
 
-// The adjugate of a square matrix of finite entries. Where the determinant
-// d is nonzero and has a 64-bit pair it is d a^(-1) where that fits; else
-// a x = d I proves x = d a^(-1) = adj(a) for a candidate x, and a
-// candidate that fails it proves the adjugate has no pair;
-// at rank n - 2 or less the adjugate is 0. Otherwise, with S the row
-// multiples that clear a's denominators (B = S a whole), adj(a)_ij =
-// adj(B)_ij / prod_{k != j} s_k, and adj(B)_ij is a minor of n - 1 rows of
-// B, below the product of their norms (Hadamard). An entry x = u / v of
-// the candidate is the answer's where adj(B)_ij v - u prod_{k != j} s_k,
-// a whole number, is 0.
 // Whether every entry of m is a whole or Gaussian whole number.
 inline bool whole_entries_only(const matrix& m) {
   for (long long i = 0; i < m.get_num_rows(); ++i) {
@@ -337,6 +327,16 @@ inline bool unit_determinant(const matrix& a, bool gaussian, cnumber& unit) {
   return true;
 }
 
+// The adjugate of a square matrix of finite entries. Where the determinant
+// d is nonzero and has a 64-bit pair it is d a^(-1) where that fits; else
+// a x = d I proves x = d a^(-1) = adj(a) for a candidate x, and a
+// candidate that fails it proves the adjugate has no pair;
+// at rank n - 2 or less the adjugate is 0. Otherwise, with S the row
+// multiples that clear a's denominators (B = S a whole), adj(a)_ij =
+// adj(B)_ij / prod_{k != j} s_k, and adj(B)_ij is a minor of n - 1 rows of
+// B, below the product of their norms (Hadamard). An entry x = u / v of
+// the candidate is the answer's where adj(B)_ij v - u prod_{k != j} s_k,
+// a whole number, is 0.
 inline matrix_result adjugate_by_images(const matrix& a) {
   const long long n = a.get_num_rows();
   const bool gaussian = kinds_of(a).gaussian;
@@ -376,7 +376,9 @@ inline matrix_result adjugate_by_images(const matrix& a) {
         unit_determinant(a, gaussian, unit)) {
       matrix adj = filled(
           n, n, [&](long long i, long long j) { return unit * inverse.value.get_entry(i, j); });
-      if (has_shape(adj, n, n)) return matrix_result{outcome::exact, std::move(adj)};
+      if (has_shape(adj, n, n) && all_finite(adj)) {
+        return matrix_result{outcome::exact, std::move(adj)};
+      }
     }
   }
   const cnumber d =
