@@ -297,15 +297,25 @@ inline bool adjugate_of_rank_one(const matrix& a, matrix& out) {
   return has_shape(out, n, n) && all_finite(out);
 }
 
-// Whether every entry of m is a whole or Gaussian whole number.
-inline bool whole_entries_only(const matrix& m) {
+// log2 of the largest |re| + |im| among the entries of a matrix of whole
+// (Gaussian) numbers into bits; false where an entry is not whole.
+inline bool whole_bits(const matrix& m, double& bits) {
+  double largest = 0;
   for (long long i = 0; i < m.get_num_rows(); ++i) {
     for (long long j = 0; j < m.get_num_cols(); ++j) {
       const cnumber z = m.get_entry(i, j);
       if (fraction_parts::den(z.get_r()) != 1 || fraction_parts::den(z.get_i()) != 1) return false;
+      largest = std::max(largest, magnitude_of(z));
     }
   }
+  bits = log2_above(largest);
   return true;
+}
+
+// Whether every entry of m is a whole or Gaussian whole number.
+inline bool whole_entries_only(const matrix& m) {
+  double bits = 0;
+  return whole_bits(m, bits);
 }
 
 // The determinant of a whole a whose inverse is whole, into unit: both
@@ -416,21 +426,6 @@ inline matrix_result adjugate_by_images(const matrix& a) {
   const outcome status =
       rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image, check, bound, answer);
   return square_answer(status, n, answer);
-}
-
-// log2 of the largest |re| + |im| among the entries of a matrix of whole
-// (Gaussian) numbers into bits; false where an entry is not whole.
-inline bool whole_bits(const matrix& m, double& bits) {
-  double largest = 0;
-  for (long long i = 0; i < m.get_num_rows(); ++i) {
-    for (long long j = 0; j < m.get_num_cols(); ++j) {
-      const cnumber z = m.get_entry(i, j);
-      if (fraction_parts::den(z.get_r()) != 1 || fraction_parts::den(z.get_i()) != 1) return false;
-      largest = std::max(largest, magnitude_of(z));
-    }
-  }
-  bits = log2_above(largest);
-  return true;
 }
 
 // r = b^e for the n x n whole numbers b (row-major), by squaring in 64
