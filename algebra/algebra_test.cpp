@@ -111,6 +111,11 @@ TEST(Algebra, DeterminantTraceAndRankEdges) {
       {"det whose products leave 64 bits",
        determinant(parse("| 4294967296 | 4294967295 |\n| 4294967297 | 4294967296 |")),
        cnumber(1, 0)},
+      {"det whose products fit and whose difference does not",  // 2 * 3037000499^2
+       determinant(parse("| 3037000499 | -3037000499 |\n| 3037000499 | 3037000499 |")),
+       cnumber(none, 0)},
+      {"det of -2^63 and 1", determinant(parse("| -9223372036854775808 | 5 |\n| 0 | 1 |")),
+       cnumber(fraction(LLONG_MIN, 1), 0)},
       {"trace", trace(parse("| 1 | 5 |\n| 7 | i |")), cnumber(1, 1)},
       {"trace not square", trace(matrix(1, 2)), unknown},
       {"trace of 0 x 0", trace(matrix(0, 0)), cnumber(0, 0)},

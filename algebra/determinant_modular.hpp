@@ -170,10 +170,12 @@ inline cnumber determinant_modular(const matrix& a) {
   return cnumber(re_found ? re : none, gaussian ? (im_found ? im : none) : fraction());
 }
 
-// The determinant of a square matrix past small_whole_determinant's reach.
-// Out of line, so that the small case's call keeps a light frame.
+// The determinant of a square matrix past whole_determinant_2x2's reach.
+// Out of line, so that the 2 x 2 case's call keeps a light frame.
 __attribute__((noinline)) inline cnumber determinant_past_small(const matrix& a) {
   const long long n = a.get_num_rows();
+  long long small = 0;
+  if (small_whole_determinant(a, small)) return cnumber(fraction_parts::whole(small), fraction());
   const cnumber unknown(fraction(1, 0), fraction(1, 0));
   if (!all_finite(a)) return unknown;
   try {
@@ -199,7 +201,9 @@ inline cnumber determinant_any(const matrix& a) {
   if (n != a.get_num_cols()) return cnumber(fraction(1, 0), fraction(1, 0));
   if (n == 0) return cnumber(1, 0);
   long long small = 0;
-  if (small_whole_determinant(a, small)) return cnumber(fraction_parts::whole(small), fraction());
+  if (n == 2 && whole_determinant_2x2(a, small)) {
+    return cnumber(fraction_parts::whole(small), fraction());
+  }
   return determinant_past_small(a);
 }
 

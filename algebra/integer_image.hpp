@@ -136,6 +136,28 @@ inline bool small_whole_entries(const matrix& m, long long* out, std::uint64_t& 
   }
 }
 
+// The determinant of a 2 x 2 matrix of real whole entries whose two
+// products and their difference fit 64 bits, into out: the common small
+// case, checked word by word with no frame to set up.
+__attribute__((always_inline)) inline bool whole_determinant_2x2(const matrix& m, long long& out) {
+  const vector* rows = matrix_rows::of(m);
+  if (rows[0].get_dimention() < 2 || rows[1].get_dimention() < 2) return false;
+  const cnumber* top = rows[0].begin();
+  const cnumber* bottom = rows[1].begin();
+  long long a = 0;
+  long long b = 0;
+  long long c = 0;
+  long long d = 0;
+  if (!whole_value(top[0], a) || !whole_value(top[1], b) || !whole_value(bottom[0], c) ||
+      !whole_value(bottom[1], d)) {
+    return false;
+  }
+  long long ad = 0;
+  long long bc = 0;
+  return !__builtin_mul_overflow(a, d, &ad) && !__builtin_mul_overflow(b, c, &bc) &&
+         !__builtin_sub_overflow(ad, bc, &out);
+}
+
 // The determinant of a square matrix of at most 4 x 4 real whole entries
 // small enough that cofactor expansion stays within 128 bits (below 2^63
 // for 2 x 2, 2^41 for 3 x 3, 2^30 for 4 x 4), into out when it fits 64 bits.
