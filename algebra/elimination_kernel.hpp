@@ -171,7 +171,7 @@ inline long long eliminate_panels_modulo(std::vector<std::uint64_t>& m, long lon
   // factors[i * panel + t]: row i's factor for the panel's pivot t.
   std::vector<std::uint64_t> factors(static_cast<std::size_t>(rows * panel), 0);
   std::vector<long long> touched;  // rows with a factor in this panel
-  std::vector<bool> is_touched(static_cast<std::size_t>(rows), false);
+  std::vector<char> is_touched(static_cast<std::size_t>(rows), 0);
   const auto factor_row = [&](long long i) { return factors.data() + i * panel; };
   std::uint64_t scales[panel];
   long long lo_of[panel];  // U_t's nonzero span past the panel
@@ -184,7 +184,7 @@ inline long long eliminate_panels_modulo(std::vector<std::uint64_t>& m, long lon
     const long long r0 = r;
     for (const long long i : touched) {
       std::fill(factor_row(i), factor_row(i) + panel, 0);
-      is_touched[static_cast<std::size_t>(i)] = false;
+      is_touched[static_cast<std::size_t>(i)] = 0;
     }
     touched.clear();
     for (long long c = c0; c < c1 && r < rows; ++c) {
@@ -195,10 +195,10 @@ inline long long eliminate_panels_modulo(std::vector<std::uint64_t>& m, long lon
         // Rows r and below are 0 before c0 (before c, in reduced form too).
         for (long long j = c0; j < cols; ++j) std::swap(row(k)[j], row(r)[j]);
         std::swap_ranges(factor_row(k), factor_row(k) + panel, factor_row(r));
-        const bool k_touched = is_touched[static_cast<std::size_t>(k)];
-        if (k_touched != is_touched[static_cast<std::size_t>(r)]) {
-          is_touched[static_cast<std::size_t>(r)] = k_touched;
-          is_touched[static_cast<std::size_t>(k)] = !k_touched;
+        const bool k_touched = is_touched[static_cast<std::size_t>(k)] != 0;
+        if (k_touched != (is_touched[static_cast<std::size_t>(r)] != 0)) {
+          std::swap(is_touched[static_cast<std::size_t>(k)],
+                    is_touched[static_cast<std::size_t>(r)]);
           std::replace(touched.begin(), touched.end(), k_touched ? k : r, k_touched ? r : k);
         }
         product = p.subtract(0, product);
@@ -213,8 +213,8 @@ inline long long eliminate_panels_modulo(std::vector<std::uint64_t>& m, long lon
         const std::uint64_t factor = target[c];
         if (i == r || factor == 0) continue;
         factor_row(i)[t] = factor;
-        if (!is_touched[static_cast<std::size_t>(i)]) {
-          is_touched[static_cast<std::size_t>(i)] = true;
+        if (is_touched[static_cast<std::size_t>(i)] == 0) {
+          is_touched[static_cast<std::size_t>(i)] = 1;
           touched.push_back(i);
         }
         for (long long j = c; j < c1; ++j) {

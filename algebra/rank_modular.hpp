@@ -75,7 +75,8 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
     bits.push_back(scale.bits() + 0.5 * std::log2(squares) +
                    std::ldexp(static_cast<double>(cols) + 4, -30));
   }
-  std::sort(bits.rbegin(), bits.rend());  // the largest first
+  std::sort(bits.data(), bits.data() + bits.size(),
+            [](double x, double y) { return x > y; });  // the largest first
   return bits;
 }
 
@@ -105,8 +106,8 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
                              long long cols, long long r, const std::vector<long long>& pivots,
                              const word_modulus& p) {
   const auto bound = static_cast<uint128>(std::sqrt(static_cast<double>(p.modulus() / 2))) - 1;
-  std::vector<bool> is_pivot(static_cast<std::size_t>(cols), false);
-  for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = true;
+  std::vector<char> is_pivot(static_cast<std::size_t>(cols), 0);
+  for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = 1;
   // The rows of the oriented matrix (a, or its transpose), each checked
   // against x on x's support.
   const long long checks = transposed ? a.get_num_cols() : a.get_num_rows();
@@ -120,7 +121,7 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
   std::vector<long long> cleared(most);
   std::vector<fraction> on_support(most);  // a row's entries there
   for (long long f = 0; f < cols; ++f) {
-    if (is_pivot[static_cast<std::size_t>(f)]) continue;
+    if (is_pivot[static_cast<std::size_t>(f)] != 0) continue;
     for (long long i = r - 1; i >= 0; --i) {
       const std::uint64_t* row = m.data() + i * cols;
       std::uint64_t sum = row[f];
