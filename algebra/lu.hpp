@@ -434,10 +434,16 @@ inline bool lu_by_residues(const matrix& a, lu_result& out) {
 }
 
 // Up to this many rows and columns the elimination in exact fractions is
-// the faster way (measured on unimodular matrices, g++ -O2: 1.8 against
-// 10.6 us at 4 x 4, 8.2 against 28 us at 8 x 8, 100 against 117 us at
-// 16 x 16).
-constexpr long long exact_lu_limit = 16;
+// tried before the primes: it is the faster way where it answers, but it
+// gives up late, at a step whose value has no pair, and past this size it
+// mostly does. Measured per matrix (g++ -O3, 20 matrices of each kind;
+// whole ones go fraction-free first and seldom get here), exact fractions
+// against primes: on parts p/q with |p|, q <= 9, 2.0 against 7.2 us at
+// 4 x 4 (all answered), 7.0 against 17.7 at 6 x 6 (15 of 20), 13.5
+// against 25.6 at 7 x 7 (1 of 20), 19.4 against 28.6 at 8 x 8 (none); on
+// Gaussian whole entries in [-9, 9], 3.3 against 12 at 4 x 4, 20 against 26
+// at 6 x 6 (17 of 20), 36 against 36 at 7 x 7 (none).
+constexpr long long exact_lu_limit = 6;
 
 inline lu_result lu_any(const matrix& a) {
   const auto none = [] {
