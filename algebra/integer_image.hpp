@@ -140,21 +140,12 @@ inline bool small_whole_entries(const matrix& m, long long* out, std::uint64_t& 
 // products and their difference fit 64 bits, into out: the common small
 // case, checked word by word with no frame to set up.
 __attribute__((always_inline)) inline bool whole_determinant_2x2(const matrix& m, long long& out) {
-  const vector* rows = matrix_rows::of(m);
-  if (rows[0].get_dimention() < 2 || rows[1].get_dimention() < 2) return false;
-  const cnumber* top = rows[0].begin();
-  const cnumber* bottom = rows[1].begin();
-  long long a = 0;
-  long long b = 0;
-  long long c = 0;
-  long long d = 0;
-  if (!whole_value(top[0], a) || !whole_value(top[1], b) || !whole_value(bottom[0], c) ||
-      !whole_value(bottom[1], d)) {
-    return false;
-  }
+  long long e[4];
+  std::uint64_t largest = 0;
+  if (!whole_entries_of_order<2>(m, e, largest)) return false;
   long long ad = 0;
   long long bc = 0;
-  return !__builtin_mul_overflow(a, d, &ad) && !__builtin_mul_overflow(b, c, &bc) &&
+  return !__builtin_mul_overflow(e[0], e[3], &ad) && !__builtin_mul_overflow(e[1], e[2], &bc) &&
          !__builtin_sub_overflow(ad, bc, &out);
 }
 

@@ -188,7 +188,7 @@ inline bool small_square_product(const matrix& a, const matrix& b, matrix& p) {
         fits = !__builtin_add_overflow(sum, static_cast<int128>(x[i * N + k]) * y[k * N + j], &sum);
       }
       out[j] = fits && sum >= LLONG_MIN && sum <= LLONG_MAX
-                   ? cnumber(fraction(static_cast<long long>(sum)), fraction())
+                   ? cnumber(fraction_parts::whole(static_cast<long long>(sum)), fraction())
                    : product_entry(a, b, i, j);
     }
   }
