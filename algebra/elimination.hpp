@@ -16,9 +16,11 @@
 #include "../fractions/fractions.hpp"
 #include "../fractions/integer.hpp"
 #include "../fractions/wide_integer.hpp"
-#include "big_integer.hpp"
 
 namespace exact_linalg::detail {
+
+// The widest ring's numbers: 36 limbs, 2304 bits.
+using big_int = wide_int<36>;
 
 // Each ring offers mul, add, sub and an exact division that checks its
 // remainder, all false where the result leaves the width; conversions from
