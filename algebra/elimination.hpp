@@ -152,6 +152,45 @@ struct ring_128 {
     out = -q;
     return true;
   }
+  // (p x - f y) / d, with the products and their difference on 256 bits
+  // where they leave 128: only the quotient, a minor of the matrix, must
+  // fit.
+  static bool update(value p, value x, value f, value y, const divider& d, value& out) {
+    value left, right, narrow;
+    if (mul(p, x, left) && mul(f, y, right) && !__builtin_sub_overflow(left, right, &narrow)) {
+      return divexact(narrow, d, out);  // the usual case, all on 128 bits
+    }
+    // |p x| and |f y| are below 2^254, so their sum or difference fits.
+    using wide = wide_uint<4>;
+    const auto magnitude_of = [](value v) {
+      return wide::from(v < 0 ? -static_cast<uint128>(v) : static_cast<uint128>(v));
+    };
+    wide a, b, difference;
+    multiply(magnitude_of(p), magnitude_of(x), a);
+    multiply(magnitude_of(f), magnitude_of(y), b);
+    const bool a_negative = (p < 0) != (x < 0);
+    const bool b_negative = (f < 0) != (y < 0);
+    bool negative = a_negative;
+    if (a_negative != b_negative) {
+      add_wide(a, b, difference);
+    } else if (b < a) {
+      difference = a - b;
+    } else {
+      difference = b - a;
+      negative = !a_negative;
+    }
+    // The quotient of the odd part: the low 128 bits times the inverse,
+    // right where it fits 128 bits and d divides exactly, which
+    // multiplying back checks.
+    if (difference.trailing_zeros() < d.shift) return false;
+    difference.shift_right(d.shift);
+    const uint128 q = difference.low_128() * d.inverse;
+    wide back;
+    multiply(wide::from(q), wide::from(static_cast<uint128>(d.odd)), back);
+    if (!(back == difference) || q >> 127 != 0) return false;
+    out = negative != d.negative ? -static_cast<int128>(q) : static_cast<int128>(q);
+    return true;
+  }
   static bool is_zero(value a) { return a == 0; }
   static value one() { return 1; }
   static value zero() { return 0; }
@@ -192,6 +231,20 @@ struct ring_big {
   }
   static big_int to_big(const value& v) { return v; }
 };
+
+// (p x - f y) / d, exactly, in the ring R; false where a value leaves it.
+// The 64- and 128-bit rings take the products on twice their width.
+template <class R>
+bool held_update(const typename R::value& p, const typename R::value& x, const typename R::value& f,
+                 const typename R::value& y, const typename R::divider& d, typename R::value& out) {
+  if constexpr (std::is_same_v<R, ring_64> || std::is_same_v<R, ring_128>) {
+    return R::update(p, x, f, y, d, out);
+  } else {
+    typename R::value left, right, difference;
+    return R::mul(p, x, left) && R::mul(f, y, right) && R::sub(left, right, difference) &&
+           R::divexact(difference, d, out);
+  }
+}
 
 // The Gaussian integers over a ring R: x + yi.
 template <class R>
@@ -364,10 +417,8 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
             row[static_cast<std::size_t>(j)] = R::zero();
             continue;
           }
-          value left, right, difference;
-          if (!R::mul(pivot, target[j], left) || !R::mul(factor, pivot_row[j], right) ||
-              !R::sub(left, right, difference) ||
-              !R::divexact(difference, by_den, row[static_cast<std::size_t>(j)])) {
+          if (!held_update<R>(pivot, target[j], factor, pivot_row[j], by_den,
+                              row[static_cast<std::size_t>(j)])) {
             stop(i);
             return false;  // row i untouched: the step goes on from it
           }

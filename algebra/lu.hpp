@@ -3,8 +3,10 @@
 // nonzero entry in the column as the pivot, rows below it cleared; l unit
 // lower triangular with the multipliers, u in row echelon form.
 //
-// Small matrices are eliminated in exact fractions, each step checked.
-// Larger ones, and small ones where a step has no pair, modulo word primes:
+// Real matrices are eliminated fraction-free first, in 64 bits and, for
+// small ones, in 128; where that gives up, small matrices are eliminated
+// in exact fractions, each step checked. Larger ones, and small ones where
+// a step has no pair, modulo word primes:
 // each prime runs the same elimination, the primes that find the most
 // pivots, earliest, and the earliest rows for them agree on the candidate's
 // shape, and two of them rebuild its entries. The candidate is then checked
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <new>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -158,85 +161,130 @@ inline lu_result lu_matrices(const std::vector<long long>& order, long long cols
   return out;
 }
 
-// The elimination of a matrix of real entries fraction-free (Bareiss's) in
-// 64 bits, each row first multiplied by its denominators' least common
-// multiple d_i, into out; false where an entry is not real, a multiple or
-// a value leaves 64 bits, or an entry of the factors has no pair. Before
-// step s every row at or below s holds D_s times its entries in exact
-// elimination (D_s the product of the pivots so far, a minor; D_0 = 1), so
-// row s of u is the held row over D_s and the multiplier l[i][s] is the
-// held entry over the held pivot. The multiples leave the shape as it is
-// (they keep every 0 and nonzero), and p diag(d) a = S p a = L U, S the
-// multiples in the rows' final order, gives p a = (S^-1 L S) (S^-1 U).
-inline bool lu_whole(const matrix& a, lu_result& out) {
-  const long long rows = a.get_num_rows();
-  const long long cols = a.get_num_cols();
-  std::size_t size = 0;
-  if (!checked_size(rows, cols, size) || !checked_size(rows, rows, size)) return false;
-  std::vector<long long> m(static_cast<std::size_t>(rows * cols));
-  std::vector<std::uint64_t> multiples;  // d_i, none where every entry is whole
-  std::uint64_t largest = 0;
-  if (!whole_entries(a, m.data(), largest)) {
-    multiples.resize(static_cast<std::size_t>(rows));
-    m.assign(m.size(), 0);
-    if (!cleared_matrix(a, m.data(), multiples.data(), static_cast<std::uint64_t>(LLONG_MAX))) {
-      return false;
-    }
-  }
-  std::vector<long long> l;
+// What a fraction-free pass found: the factors, proof that one of their
+// entries has no 64-bit pair, or nothing (a value left the ring).
+enum class lu_pass { answered, no_pair, gave_up };
+
+// The elimination fraction-free (Bareiss's) in the ring R of the whole
+// rows x cols entries in m, each row of a multiplied by its denominators'
+// least common multiple d_i (multiples, empty where every d_i is 1), into
+// out. Before step s every row at or below s holds D_s times its entries
+// in exact elimination (D_s the product of the pivots so far, a minor;
+// D_0 = 1), so row s of u is the held row over D_s and the multiplier
+// l[i][s] is the held entry over the held pivot. The multiples leave the
+// shape as it is (they keep every 0 and nonzero), and p diag(d) a = S p a
+// = L U, S the multiples in the rows' final order, gives p a = (S^-1 L S)
+// (S^-1 U). These are the hand elimination's factors exactly, so one entry
+// with no pair proves that they have none.
+template <class R>
+lu_pass lu_fraction_free(std::vector<typename R::value>& m,
+                         const std::vector<std::uint64_t>& multiples, long long rows,
+                         long long cols, lu_result& out) {
+  using value = typename R::value;
+  std::vector<value> l;
   lu_shape shape;
-  std::vector<long long> pivots;       // the held pivot of each step
-  std::vector<long long> divisors{1};  // D_s
+  std::vector<value> pivots;              // the held pivot of each step
+  std::vector<value> divisors{R::one()};  // D_s
   const auto at = [cols](long long i, long long j) {
     return static_cast<std::size_t>(i * cols + j);
   };
   const bool fits = eliminate_by_hand(m, l, rows, cols, shape, [&](long long r, long long c) {
-    const long long pivot = m[at(r, c)];
-    const ring_64::divider d = ring_64::make_divider(divisors.back());
+    const value& pivot = m[at(r, c)];
+    const typename R::divider d = R::make_divider(divisors.back());
     for (long long i = r + 1; i < rows; ++i) {
-      const long long factor = m[at(i, c)];
+      const value factor = m[at(i, c)];
       l[static_cast<std::size_t>(i * rows + r)] = factor;
-      m[at(i, c)] = 0;
+      m[at(i, c)] = R::zero();
       for (long long j = c + 1; j < cols; ++j) {
-        if (!ring_64::update(pivot, m[at(i, j)], factor, m[at(r, j)], d, m[at(i, j)])) return false;
+        if (!held_update<R>(pivot, m[at(i, j)], factor, m[at(r, j)], d, m[at(i, j)])) return false;
       }
     }
     pivots.push_back(pivot);
     divisors.push_back(pivot);
     return true;
   });
-  if (!fits) return false;
+  if (!fits) return lu_pass::gave_up;
   const auto r = static_cast<long long>(pivots.size());
   // d of the row that ends as row q.
-  const auto multiple = [&](long long q) {
+  const auto multiple = [&](long long q) -> std::uint64_t {
     return multiples.empty()
-               ? 1LL
-               : static_cast<long long>(
-                     multiples[static_cast<std::size_t>(shape.order[static_cast<std::size_t>(q)])]);
+               ? 1
+               : multiples[static_cast<std::size_t>(shape.order[static_cast<std::size_t>(q)])];
+  };
+  // num times n over den times d, as a fraction; 1/0 where it has no pair.
+  const auto over = [](const value& num, std::uint64_t n, const value& den, std::uint64_t d) {
+    if constexpr (std::is_same_v<R, ring_64>) {
+      const fraction f(num, den);
+      return n == 1 && d == 1 ? f
+                              : f * fraction(static_cast<long long>(n), static_cast<long long>(d));
+    } else {
+      big_int x;
+      big_int y;
+      if (!multiply_signed(R::to_big(num), big_int::of(false, n), x) ||
+          !multiply_signed(R::to_big(den), big_int::of(false, d), y)) {
+        return fraction(1, 0);
+      }
+      return ratio_of_big(x, y);
+    }
   };
   std::vector<cnumber> lf(static_cast<std::size_t>(rows * rows));
   std::vector<cnumber> uf(static_cast<std::size_t>(rows * cols));
   for (long long q = 0; q < rows; ++q) {
     for (long long s = 0; s < q && s < r; ++s) {
-      const long long v = l[static_cast<std::size_t>(q * rows + s)];
-      if (v == 0) continue;
-      fraction f(v, pivots[static_cast<std::size_t>(s)]);
-      if (!multiples.empty()) f = f * fraction(multiple(s), multiple(q));
-      if (!f.has_value()) return false;
+      const value& v = l[static_cast<std::size_t>(q * rows + s)];
+      if (R::is_zero(v)) continue;
+      const fraction f = over(v, multiple(s), pivots[static_cast<std::size_t>(s)], multiple(q));
+      if (!f.has_value()) return lu_pass::no_pair;
       lf[static_cast<std::size_t>(q * rows + s)] = cnumber(f, fraction());
     }
     if (q >= r) continue;  // the rows past the rank are 0
     for (long long j = 0; j < cols; ++j) {
-      const long long v = m[at(q, j)];
-      if (v == 0) continue;
-      fraction f(v, divisors[static_cast<std::size_t>(q)]);
-      if (!multiples.empty()) f = f / fraction(multiple(q));
-      if (!f.has_value()) return false;
+      const value& v = m[at(q, j)];
+      if (R::is_zero(v)) continue;
+      const fraction f = over(v, 1, divisors[static_cast<std::size_t>(q)], multiple(q));
+      if (!f.has_value()) return lu_pass::no_pair;
       uf[at(q, j)] = cnumber(f, fraction());
     }
   }
   out = lu_matrices(shape.order, cols, lf, uf);
-  return true;
+  return lu_pass::answered;
+}
+
+// Up to this many rows and columns a real matrix whose values leave 64 bits
+// is eliminated fraction-free again in 128 bits before the primes. Where
+// that pass finishes it decides (the factors, or proof that they have no
+// pair); where a value leaves 128 bits its time is added to the primes'.
+// Measured per matrix (g++ -O3, 20 matrices of each kind), the 128-bit pass
+// against the primes: on parts p/q with |p|, q <= 9, 9.3 against 32 us at
+// 8 x 8 (all decided), 13.4 against 21 at 10 x 10 (all), 17.8 against 27 at
+// 12 x 12 (11 of 20), 32 against 46 at 16 x 16 (none); on whole entries in
+// [-99, 99], 17.9 against 20 at 12 x 12 (all), 35 against 35 at 16 x 16.
+constexpr long long wide_lu_limit = 12;
+
+// The fraction-free elimination of a real matrix: in 64 bits, then, where
+// a value leaves them and the matrix is small, in 128; gave_up also where
+// an entry is not real or a row's multiple leaves 64 bits.
+inline lu_pass lu_whole(const matrix& a, lu_result& out) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  std::size_t size = 0;
+  if (!checked_size(rows, cols, size) || !checked_size(rows, rows, size)) return lu_pass::gave_up;
+  std::vector<long long> m(static_cast<std::size_t>(rows * cols));
+  std::vector<std::uint64_t> multiples;  // d_i, none where every entry is whole
+  const auto load = [&] {
+    std::uint64_t largest = 0;
+    if (whole_entries(a, m.data(), largest)) return true;
+    multiples.resize(static_cast<std::size_t>(rows));
+    m.assign(m.size(), 0);
+    return cleared_matrix(a, m.data(), multiples.data(), static_cast<std::uint64_t>(LLONG_MAX));
+  };
+  if (!load()) return lu_pass::gave_up;
+  const lu_pass narrow = lu_fraction_free<ring_64>(m, multiples, rows, cols, out);
+  if (narrow != lu_pass::gave_up || rows > wide_lu_limit || cols > wide_lu_limit) return narrow;
+  // The 64-bit pass left m half eliminated: loaded again, and widened.
+  load();
+  std::vector<int128> wide(m.begin(), m.end());
+  return lu_fraction_free<ring_128>(wide, multiples, rows, cols, out);
 }
 
 // The elimination in exact fractions; too_large where a step's value has
@@ -456,9 +504,13 @@ inline lu_result lu_any(const matrix& a) {
   try {
     // Real matrices fraction-free first, at any size: n^3 steps in 64 bits
     // cost less than one prime's elimination and its rebuilding, and a
-    // value that leaves 64 bits stops them early.
+    // value that leaves 64 bits stops them early. A pass that finishes
+    // has the exact factors, so an entry with no pair there is the answer
+    // too_large.
     lu_result whole = none();
-    if (lu_whole(a, whole)) return whole;
+    const lu_pass found = lu_whole(a, whole);
+    if (found == lu_pass::answered) return whole;
+    if (found == lu_pass::no_pair) return none();
     if (small) {
       lu_result exact = lu_exact(a);
       if (exact.status == outcome::exact) return exact;
