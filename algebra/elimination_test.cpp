@@ -49,7 +49,7 @@ int128 random_value(std::mt19937_64& rng, int max_bits) {
 template <class R>
 void check_updates(int max_bits, unsigned seed) {
   using value = typename R::value;
-  const mpz_class top = mpz_class(1) << max_bits;
+  const mpz_class top = mpz_class(1) << static_cast<unsigned long>(max_bits);
   const auto fits = [&](const mpz_class& z) { return abs(z) < top; };
   std::mt19937_64 rng(seed);
   int fitted = 0;

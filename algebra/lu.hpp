@@ -73,8 +73,11 @@ template <class T, class Clear>
 bool eliminate_by_hand(std::vector<T>& u, std::vector<T>& l, long long rows, long long cols,
                        lu_shape& shape, const Clear& clear) {
   l.assign(static_cast<std::size_t>(rows * rows), T{});
+  const auto steps = static_cast<std::size_t>(rows < cols ? rows : cols);
   shape.pivots.clear();
+  shape.pivots.reserve(steps);
   shape.chosen.clear();
+  shape.chosen.reserve(steps);
   shape.order.resize(static_cast<std::size_t>(rows));
   std::iota(shape.order.begin(), shape.order.end(), 0LL);
   const auto at = [](long long i, long long j, long long width) {
@@ -183,8 +186,11 @@ lu_pass lu_fraction_free(std::vector<typename R::value>& m,
   using value = typename R::value;
   std::vector<value> l;
   lu_shape shape;
-  std::vector<value> pivots;              // the held pivot of each step
-  std::vector<value> divisors{R::one()};  // D_s
+  std::vector<value> pivots;    // the held pivot of each step
+  std::vector<value> divisors;  // D_s
+  pivots.reserve(static_cast<std::size_t>(rows < cols ? rows : cols));
+  divisors.reserve(pivots.capacity() + 1);
+  divisors.push_back(R::one());
   const auto at = [cols](long long i, long long j) {
     return static_cast<std::size_t>(i * cols + j);
   };
