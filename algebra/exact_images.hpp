@@ -25,6 +25,7 @@
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
 #include "determinant_modular.hpp"
+#include "fraction_free.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
 #include "outcome.hpp"
@@ -394,6 +395,13 @@ inline matrix_result adjugate_by_images(const matrix& a) {
   const cnumber d =
       whole && inverse.status == outcome::singular ? cnumber(0, 0) : determinant_any(a);
   const bool nonsingular = d.has_value() && !(d == 0);
+  // Small whole matrices: the right half of a Gauss-Jordan elimination,
+  // with no division. (Tried before the determinant it cost singular ones
+  // 1.3 times as much: [a | I] takes longer to eliminate than a.)
+  if (nonsingular && n <= fraction_free_determinant_limit && whole_entries_only(a)) {
+    matrix adj(0, 0);
+    if (adjugate_fraction_free(a, adj)) return matrix_result{outcome::exact, std::move(adj)};
+  }
   if (nonsingular) {
     // d a^(-1), where the inverse and each product have 64-bit pairs.
     if (!whole) inverse = solve_square(a, nullptr);

@@ -149,6 +149,40 @@ inline matrix_result solve_fraction_free(const matrix& a, const matrix* b, bool*
                                          matrix_result{outcome::too_large, matrix(0, 0)});
 }
 
+// The adjugate of a nonsingular whole (or Gaussian whole) matrix into adj:
+// Gauss-Jordan on [a | I] ends at D [I | a^-1], D the last pivot, which is
+// det(a) times the sign of the row swaps; so the right half times that sign
+// is det(a) a^-1, the adjugate, with no division. False where a is
+// singular or an entry is not whole, the work outgrows the rings, or an
+// entry has no 64-bit pair.
+inline bool adjugate_fraction_free(const matrix& a, matrix& adj) {
+  const long long n = a.get_num_rows();
+  const matrix unit =
+      filled(n, n, [](long long i, long long j) { return cnumber(i == j ? 1 : 0, 0); });
+  if (!has_shape(unit, n, n)) return false;
+  const auto finish = [n](auto ring, auto element, const integer_image& image, const auto& m,
+                          const auto& out) {
+    using R = decltype(ring);
+    using E = decltype(element);
+    matrix x(n, n);
+    if (out.rank < n || !image.unscaled() || !has_shape(x, n, n)) return matrix(0, 0);
+    for (long long i = 0; i < n; ++i) {
+      for (long long j = 0; j < n; ++j) {
+        const auto& v = m[static_cast<std::size_t>(i * image.cols() + n + j)];
+        if (E::is_zero(v)) continue;
+        const cnumber z = entry_over<R, E>(v, E::one(), out.odd_swaps);
+        if (!z.has_value()) return matrix(0, 0);
+        x.set_entry(i, j, z);
+      }
+    }
+    return x;
+  };
+  matrix found = with_elimination<matrix>(a, &unit, n, true, finish, matrix(0, 0));
+  if (found.get_num_rows() != n) return false;
+  adj = std::move(found);
+  return true;
+}
+
 // The basis of the nullspace the reduced row echelon form gives: for each
 // free column, that variable 1, the other free ones 0.
 inline matrix_result nullspace_fraction_free(const matrix& a) {
