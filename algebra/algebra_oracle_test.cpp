@@ -1207,11 +1207,14 @@ TEST_F(RandomMatrices, AdjugateAgainstCofactors) {
   EXPECT_EQ(adjugate(whole).status, outcome::too_large);
   EXPECT_EQ(adjugate(rational).status, outcome::too_large);
   // [1, -2^63; 0, -1] is its own inverse, with determinant -1: the
-  // adjugate holds 2^63, which has no pair.
-  matrix involution = identity(20);
-  involution.set_entry(0, 1, cnumber(LLONG_MIN, 0));
-  involution.set_entry(1, 1, cnumber(-1, 0));
-  EXPECT_EQ(adjugate(involution).status, outcome::too_large);
+  // adjugate holds 2^63, which has no pair. At 20 x 20, and at 8 x 8,
+  // where the adjugate is read off an elimination.
+  for (const long long n : {20LL, 8LL}) {
+    matrix involution = identity(n);
+    involution.set_entry(0, 1, cnumber(LLONG_MIN, 0));
+    involution.set_entry(1, 1, cnumber(-1, 0));
+    EXPECT_EQ(adjugate(involution).status, outcome::too_large) << n;
+  }
 }
 
 TEST_F(RandomMatrices, PowersAgainstRepeatedProducts) {
