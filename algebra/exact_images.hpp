@@ -556,7 +556,7 @@ inline bool power_by_squaring(matrix base, unsigned long long e, bool early, mat
     return !early || !whole_bits(x, x_bits) || !whole_bits(y, y_bits) ||
            n_bits + x_bits + y_bits < 62;
   };
-  matrix result = filled(n, n, [](long long i, long long j) { return cnumber(i == j ? 1 : 0, 0); });
+  matrix result = unit_matrix(n);
   if (!has_shape(result, n, n)) return false;
   for (;; e >>= 1) {
     if ((e & 1) != 0) {

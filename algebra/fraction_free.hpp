@@ -119,9 +119,7 @@ inline matrix_result rref_fraction_free(const matrix& a) {
 // finished and the one solution has a real entry with no 64-bit pair.
 inline matrix_result solve_fraction_free(const matrix& a, const matrix* b, bool* proven = nullptr) {
   const long long n = a.get_num_cols();
-  const matrix unit = b != nullptr ? matrix(0, 0) : filled(n, n, [](long long i, long long j) {
-    return cnumber(i == j ? 1 : 0, 0);
-  });
+  const matrix unit = b != nullptr ? matrix(0, 0) : unit_matrix(n);
   if (b == nullptr && !has_shape(unit, n, n))
     return matrix_result{outcome::too_large, matrix(0, 0)};
   const matrix& right = b != nullptr ? *b : unit;
@@ -157,8 +155,7 @@ inline matrix_result solve_fraction_free(const matrix& a, const matrix* b, bool*
 // entry has no 64-bit pair.
 inline bool adjugate_fraction_free(const matrix& a, matrix& adj) {
   const long long n = a.get_num_rows();
-  const matrix unit =
-      filled(n, n, [](long long i, long long j) { return cnumber(i == j ? 1 : 0, 0); });
+  const matrix unit = unit_matrix(n);
   if (!has_shape(unit, n, n)) return false;
   const auto finish = [n](auto ring, auto element, const integer_image& image, const auto& m,
                           const auto& out) {

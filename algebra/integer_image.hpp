@@ -45,6 +45,11 @@ matrix filled(long long rows, long long cols, F entry) {
   return m;
 }
 
+// The n x n identity; 0 x 0 where the heap refuses a block.
+inline matrix unit_matrix(long long n) {
+  return filled(n, n, [](long long i, long long j) { return cnumber(i == j ? 1 : 0, 0); });
+}
+
 // z's value into value where z is a real whole number. One test for both
 // parts, on the held fields: 0 is held as 0/1.
 __attribute__((always_inline)) inline bool whole_value(const cnumber& z, long long& value) {
