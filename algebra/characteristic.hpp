@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -193,7 +192,7 @@ inline cleared_matrix_bits cleared_bits_of(const matrix& a) {
       const double m = magnitude_of(a.get_entry(i, j));
       squares += m * m;
     }
-    const double bits = squares == 0 ? 0 : out.d_bits + 0.5 * std::log2(squares) + 1e-9;
+    const double bits = squares == 0 ? 0 : out.d_bits + 0.5 * fp::log2(squares) + 1e-9;
     out.row_bits.push_back(std::max(bits, 0.0));
   }
   std::sort(out.row_bits.rbegin(), out.row_bits.rend());  // the largest first
@@ -202,9 +201,9 @@ inline cleared_matrix_bits cleared_bits_of(const matrix& a) {
 
 // log2 of C(n, k), from above.
 inline double binomial_bits(long long n, long long k) {
-  return (std::lgamma(static_cast<double>(n) + 1) - std::lgamma(static_cast<double>(k) + 1) -
-          std::lgamma(static_cast<double>(n - k) + 1)) /
-             std::log(2.0) +
+  return (fp::lgamma(static_cast<double>(n) + 1) - fp::lgamma(static_cast<double>(k) + 1) -
+          fp::lgamma(static_cast<double>(n - k) + 1)) /
+             fp::log(2.0) +
          1e-6;
 }
 
@@ -483,7 +482,7 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
       frobenius += v * v;
     }
   }
-  const double a_bits = frobenius > 1 ? 0.5 * std::log2(frobenius) + 1e-9 : 0;
+  const double a_bits = frobenius > 1 ? 0.5 * fp::log2(frobenius) + 1e-9 : 0;
   const auto bits_for = [&](const std::vector<cnumber>& m_of) {
     const auto degree = static_cast<double>(m_of.size() - 1);
     lcm_bits scale;
@@ -493,11 +492,11 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
       scale.add(fraction_parts::den(z.get_i()));
       largest = std::max(largest, magnitude_of(z));
     }
-    return std::log2(degree + 1) + scale.bits() + log2_above(largest) +
+    return fp::log2(degree + 1) + scale.bits() + log2_above(largest) +
            degree * (cleared.d_bits + a_bits) + 2;
   };
   {
-    const auto bound = static_cast<uint128>(std::sqrt(static_cast<double>(best.prime / 2))) - 1;
+    const auto bound = static_cast<uint128>(fp::sqrt(static_cast<double>(best.prime / 2))) - 1;
     bool small = true;
     out.resize(best.re.size());
     for (std::size_t k = 0; k < best.re.size() && small; ++k) {

@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -106,7 +105,7 @@ inline cnumber determinant_modular(const matrix& a) {
   double scale_bits = 0;
   for (long long i = 0; i < n; ++i) {
     if (by_cleared_rows) {
-      scale_bits += std::log2(static_cast<double>(multiples[static_cast<std::size_t>(i)]));
+      scale_bits += fp::log2(static_cast<double>(multiples[static_cast<std::size_t>(i)]));
       continue;
     }
     lcm_bits scale;

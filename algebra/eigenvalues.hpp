@@ -19,7 +19,6 @@
 #define EXACT_LINALG_ALGEBRA_EIGENVALUES_HPP
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -113,7 +112,7 @@ inline bool gaussian_eigenvalues(const matrix& a, std::vector<eigenvalue>& value
     }
     largest_row = std::max(largest_row, row);
   }
-  const double bound = scale * std::min(largest_row, std::sqrt(squares)) * (1 + 1e-9) + 1;
+  const double bound = scale * std::min(largest_row, fp::sqrt(squares)) * (1 + 1e-9) + 1;
   if (!(bound < 0x1p60)) return false;
   const auto r = static_cast<long long>(bound);
   const bool gaussian = kinds_of(a).gaussian;
@@ -164,7 +163,7 @@ inline bool gaussian_eigenvalues(const matrix& a, std::vector<eigenvalue>& value
   const cleared_matrix_bits cleared = cleared_bits_of(a);
   const auto bits_needed = [&](const eigen_candidate& c) {
     const double mu_bits =
-        std::log2(std::fabs(static_cast<double>(c.re)) + std::fabs(static_cast<double>(c.im)) + 1);
+        fp::log2(fp::fabs(static_cast<double>(c.re)) + fp::fabs(static_cast<double>(c.im)) + 1);
     double worst = 0;
     for (long long k = 0; k < c.multiplicity; ++k) {
       double minor = 0;
@@ -244,7 +243,7 @@ inline std::vector<cnumber> eigen_remainder(const matrix& a,
   const std::vector<double> coefficient_bits = charpoly_coefficient_bits(a);
   double norm_bits = 0;  // log2 of the norm of det(y I - b)'s coefficients
   for (const double b : coefficient_bits) norm_bits = std::max(norm_bits, b);
-  norm_bits += 0.5 * std::log2(static_cast<double>(n) + 1);
+  norm_bits += 0.5 * fp::log2(static_cast<double>(n) + 1);
   const auto bound = [&](const std::vector<cnumber>& x) {
     return part_bound_bits(
                x,

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -548,7 +547,7 @@ inline bool power_cleared(const matrix& base, unsigned long long e, matrix& out)
 // then where they can.
 inline bool power_by_squaring(matrix base, unsigned long long e, bool early, matrix& out) {
   const long long n = base.get_num_rows();
-  const double n_bits = std::log2(static_cast<double>(n));
+  const double n_bits = fp::log2(static_cast<double>(n));
   const auto fits = [n](const matrix& m) { return has_shape(m, n, n) && all_finite(m); };
   const auto safe = [n_bits, early](const matrix& x, const matrix& y) {
     double x_bits = 0;
@@ -585,7 +584,7 @@ inline double power_bits(const matrix& a, unsigned long long e) {
       squares += m * m;
     }
   }
-  const double a_bits = squares > 1 ? 0.5 * std::log2(squares) + 1e-9 : 0;
+  const double a_bits = squares > 1 ? 0.5 * fp::log2(squares) + 1e-9 : 0;
   return static_cast<double>(e) * (d_bits + a_bits);
 }
 
@@ -634,7 +633,7 @@ inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool
       }
       row_bits = std::max(row_bits, scale.bits() + log2_above(largest));
     }
-    return std::log2(static_cast<double>(n) + 1) + row_bits + grown + 2;
+    return fp::log2(static_cast<double>(n) + 1) + row_bits + grown + 2;
   };
   const auto no_check = [](const std::vector<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
   const outcome status = rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image,

@@ -8,7 +8,6 @@
 #define EXACT_LINALG_ALGEBRA_MODULAR_ELIMINATION_HPP
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -427,13 +426,13 @@ class lcm_bits {
  public:
   void add(std::uint64_t den) {
     if (den == 1) return;
-    sum_ += std::log2(static_cast<double>(den));
+    sum_ += fp::log2(static_cast<double>(den));
     if (!fits_) return;
     const uint128 step = den / gcd_128(lcm_, den);
     fits_ = lcm_ <= ~uint128{0} / step;
     if (fits_) lcm_ *= step;
   }
-  double bits() const { return fits_ ? std::log2(static_cast<double>(lcm_)) : sum_; }
+  double bits() const { return fits_ ? fp::log2(static_cast<double>(lcm_)) : sum_; }
 
  private:
   uint128 lcm_ = 1;
@@ -444,9 +443,9 @@ class lcm_bits {
 // |re| + |im| as a double; log2 of the largest of them, from above, is
 // log2_above(largest) (-1e300 for 0).
 inline double magnitude_of(const cnumber& z) {
-  return std::fabs(z.get_r().to_double()) + std::fabs(z.get_i().to_double());
+  return fp::fabs(z.get_r().to_double()) + fp::fabs(z.get_i().to_double());
 }
-inline double log2_above(double m) { return m == 0 ? -1e300 : std::log2(m) + 1e-9; }
+inline double log2_above(double m) { return m == 0 ? -1e300 : fp::log2(m) + 1e-9; }
 
 // A candidate's part u / v of entry k (lowest terms) is the answer's where
 // the whole number left_k v - right_k u is 0, for whole numbers left_k,
@@ -458,8 +457,8 @@ double part_bound_bits(const std::vector<cnumber>& x, const Left& left, const Ri
   for (std::size_t k = 0; k < x.size(); ++k) {
     for (const fraction& q : {x[k].get_r(), x[k].get_i()}) {
       if (!q.has_value()) continue;
-      const double den = std::log2(static_cast<double>(fraction_parts::den(q)));
-      const double num = den + log2_above(std::fabs(q.to_double()));
+      const double den = fp::log2(static_cast<double>(fraction_parts::den(q)));
+      const double num = den + log2_above(fp::fabs(q.to_double()));
       bits = std::max(bits, std::max(left(k) + den, right(k) + num) + 1);
     }
   }
@@ -513,7 +512,7 @@ long long solution_check_primes(const matrix& a, const matrix* b, const XEntry& 
     column_bits = std::max(column_bits, scale.bits() + log2_above(largest));
   }
   if (row_bits < -1e299) return 0;
-  const double bits = std::log2(static_cast<double>(n + 1)) + row_bits + column_bits + 2;
+  const double bits = fp::log2(static_cast<double>(n + 1)) + row_bits + column_bits + 2;
   return static_cast<long long>(bits / 63) + 1;
 }
 

@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -72,8 +71,8 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
       }
     }
     if (squares == 0) continue;
-    bits.push_back(scale.bits() + 0.5 * std::log2(squares) +
-                   std::ldexp(static_cast<double>(cols) + 4, -30));
+    bits.push_back(scale.bits() + 0.5 * fp::log2(squares) +
+                   fp::ldexp(static_cast<double>(cols) + 4, -30));
   }
   std::sort(bits.data(), bits.data() + bits.size(),
             [](double x, double y) { return x > y; });  // the largest first
@@ -105,7 +104,7 @@ inline double minor_bound_bits(const std::vector<double>& row_bits, long long r,
 inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector<std::uint64_t>& m,
                              long long cols, long long r, const std::vector<long long>& pivots,
                              const word_modulus& p) {
-  const auto bound = static_cast<uint128>(std::sqrt(static_cast<double>(p.modulus() / 2))) - 1;
+  const auto bound = static_cast<uint128>(fp::sqrt(static_cast<double>(p.modulus() / 2))) - 1;
   std::vector<char> is_pivot(static_cast<std::size_t>(cols), 0);
   for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = 1;
   // The rows of the oriented matrix (a, or its transpose), each checked

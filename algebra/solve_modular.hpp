@@ -20,7 +20,6 @@
 #define EXACT_LINALG_ALGEBRA_SOLVE_MODULAR_HPP
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>

@@ -5,7 +5,6 @@
 #define EXACT_LINALG_FRACTIONS_DOUBLE_CONVERSION_HPP
 
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -13,6 +12,21 @@
 #include "wide_integer.hpp"
 
 namespace exact_linalg::detail {
+
+// The few <cmath> functions the library uses, as the compiler's builtins:
+// the same functions of the C library, without <cmath> itself, which would
+// cost every includer of these headers about 0.4 G instructions of
+// compilation (a tenth of what a file that calls rank takes with g++ -O2).
+namespace fp {
+inline double fabs(double x) { return __builtin_fabs(x); }
+inline bool isnan(double x) { return __builtin_isnan(x); }
+inline double frexp(double x, int* exponent) { return __builtin_frexp(x, exponent); }
+inline double ldexp(double x, int exponent) { return __builtin_ldexp(x, exponent); }
+inline double log(double x) { return __builtin_log(x); }
+inline double lgamma(double x) { return __builtin_lgamma(x); }
+inline double log2(double x) { return __builtin_log2(x); }
+inline double sqrt(double x) { return __builtin_sqrt(x); }
+}  // namespace fp
 
 // A rational as a sign and coprime magnitudes; den == 0 stands for 1/0.
 struct signed_ratio {
@@ -41,7 +55,7 @@ inline double to_double(bool negative, std::uint64_t num, std::uint64_t den) {
     const auto kept = static_cast<std::uint64_t>(quotient >> drop);
     const bool dropped = (quotient & ((uint128{1} << drop) - 1)) != 0;
     const std::uint64_t sticky = inexact || dropped ? 1 : 0;
-    value = std::ldexp(static_cast<double>(kept | sticky), drop - shift);
+    value = fp::ldexp(static_cast<double>(kept | sticky), drop - shift);
   }
   return negative ? -value : value;
 }
@@ -77,8 +91,8 @@ inline void shortest_decimal(double x, std::uint64_t& digits, int& exponent) {
 // ax, 0 < ax < 2^-9; ties go to the smaller denominator.
 inline signed_ratio nearest_binary(double ax, bool negative) {
   int binary_exponent = 0;
-  const double mantissa = std::frexp(ax, &binary_exponent);
-  auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+  const double mantissa = fp::frexp(ax, &binary_exponent);
+  auto m = static_cast<std::uint64_t>(fp::ldexp(mantissa, 53));
   int k = 53 - binary_exponent;  // ax == m / 2^k
   const int zeros = __builtin_ctzll(m);
   m >>= zeros;
@@ -141,7 +155,7 @@ inline signed_ratio from_double(double x) {
     for (int k = 0; k < exponent; ++k) num *= 10;
     // Beyond the pairs only for -2^63, whose shortest decimal is
     // -9223372036854776000: the nearest fraction is then x itself.
-    if (!has_pair(negative, num, 1)) num = static_cast<std::uint64_t>(std::fabs(x));
+    if (!has_pair(negative, num, 1)) num = static_cast<std::uint64_t>(fp::fabs(x));
     return {negative, static_cast<std::uint64_t>(num), 1};
   }
   if (exponent >= -38) {
@@ -152,7 +166,7 @@ inline signed_ratio from_double(double x) {
       return {negative, digits / g, static_cast<std::uint64_t>(den / g)};
     }
   }
-  return nearest_binary(std::fabs(x), negative);
+  return nearest_binary(fp::fabs(x), negative);
 }
 
 // -1, 0 or 1 as the finite value (-1)^negative * num/den is below, equal to
@@ -163,8 +177,8 @@ inline int compare_exactly(bool negative, std::uint64_t num, std::uint64_t den, 
   if (value_sign != x_sign) return value_sign < x_sign ? -1 : 1;
   if (value_sign == 0) return 0;
   int binary_exponent = 0;
-  const double mantissa = std::frexp(std::fabs(x), &binary_exponent);
-  const auto m = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+  const double mantissa = fp::frexp(fp::fabs(x), &binary_exponent);
+  const auto m = static_cast<std::uint64_t>(fp::ldexp(mantissa, 53));
   const int e = binary_exponent - 53;  // |x| == m * 2^e
   // |value| against |x|: num * 2^-e against m * den (e < 0), or num against
   // m * 2^e * den; each side below 2^245 where it is worked out.

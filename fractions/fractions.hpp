@@ -2,7 +2,6 @@
 #define EXACT_LINALG_FRACTIONS_FRACTIONS_HPP
 
 #include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -511,7 +510,7 @@ class fraction {
   // comparisons define it; 2 when unordered (NaN, or this is 1/0).
   int compare_double(double x) const {
     namespace detail = exact_linalg::detail;
-    if (d == 0 || std::isnan(x)) return 2;
+    if (d == 0 || detail::fp::isnan(x)) return 2;
     constexpr double limit = 9223372036854775808.0;  // 2^63
     if (x >= limit) return -1;
     if (x < -limit) return 1;
