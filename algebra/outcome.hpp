@@ -2,7 +2,7 @@
 #ifndef EXACT_LINALG_ALGEBRA_OUTCOME_HPP
 #define EXACT_LINALG_ALGEBRA_OUTCOME_HPP
 
-#include <ostream>
+#include <iosfwd>
 #include <vector>
 
 #include "../matrices/matrix.hpp"
@@ -24,7 +24,8 @@ enum class outcome {
 };
 
 // The enumerator's name: "exact", "too_large", ...
-inline std::ostream& operator<<(std::ostream& os, outcome status) {
+template <class Traits>
+std::basic_ostream<char, Traits>& operator<<(std::basic_ostream<char, Traits>& os, outcome status) {
   switch (status) {
     case outcome::exact:
       return os << "exact";

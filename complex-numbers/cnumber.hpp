@@ -3,8 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
-#include <ostream>
+#include <iosfwd>
 #include <string_view>
 #include <type_traits>
 
@@ -260,9 +259,12 @@ class cnumber {
   }
 
   // The text form, padded to the stream's width as one string would be.
-  friend std::ostream& operator<<(std::ostream& os, const cnumber& z) {
+  template <class Traits>
+  friend std::basic_ostream<char, Traits>& operator<<(std::basic_ostream<char, Traits>& os,
+                                                      const cnumber& z) {
     char text[max_text_size];
-    return os << std::string_view(text, static_cast<std::size_t>(z.write_to(text) - text));
+    const auto size = static_cast<std::size_t>(z.write_to(text) - text);
+    return os << std::basic_string_view<char, Traits>(text, size);
   }
 
   // Reads every text that << writes but the empty one: "2-3i", "-i",
@@ -275,9 +277,11 @@ class cnumber {
   // do, z is stored before eofbit is set, and a stream buffer that throws
   // sets badbit, leaves z unchanged and passes the exception on only where
   // exceptions() has badbit.
-  friend std::istream& operator>>(std::istream& is, cnumber& z) {
+  template <class Traits>
+  friend std::basic_istream<char, Traits>& operator>>(std::basic_istream<char, Traits>& is,
+                                                      cnumber& z) {
     namespace detail = exact_linalg::detail;
-    return detail::read_formatted(is, [&z](detail::char_source& in) {
+    return detail::read_formatted(is, [&z](detail::char_source<Traits>& in) {
       fraction real;
       fraction imag;
       const int sign = in.peek();
@@ -353,7 +357,8 @@ class cnumber {
   }
 
   // A fraction, or a bare "i" standing for 1 (left in the stream).
-  static bool read_term(exact_linalg::detail::char_source& in, bool is_negative, fraction& q) {
+  template <class Source>
+  static bool read_term(Source& in, bool is_negative, fraction& q) {
     namespace detail = exact_linalg::detail;
     if (in.peek() == 'i') {
       q = is_negative ? -1 : 1;

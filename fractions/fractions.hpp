@@ -4,9 +4,8 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <istream>
+#include <iosfwd>
 #include <limits>
-#include <ostream>
 #include <string_view>
 
 #include "double_conversion.hpp"
@@ -329,9 +328,12 @@ class fraction {
   }
 
   // The text form, padded to the stream's width as one string would be.
-  friend std::ostream& operator<<(std::ostream& os, const fraction& q) {
+  template <class Traits>
+  friend std::basic_ostream<char, Traits>& operator<<(std::basic_ostream<char, Traits>& os,
+                                                      const fraction& q) {
     char text[max_text_size];
-    return os << std::string_view(text, static_cast<std::size_t>(q.write_to(text) - text));
+    const auto size = static_cast<std::size_t>(q.write_to(text) - text);
+    return os << std::basic_string_view<char, Traits>(text, size);
   }
 
   // Reads a text that << writes ("7", "-(5/3)", "(1/0)"), a plain quotient
@@ -344,9 +346,11 @@ class fraction {
   // before eofbit is set, and a stream buffer that throws sets badbit, leaves
   // q unchanged and passes the exception on only where exceptions() has
   // badbit.
-  friend std::istream& operator>>(std::istream& is, fraction& q) {
+  template <class Traits>
+  friend std::basic_istream<char, Traits>& operator>>(std::basic_istream<char, Traits>& is,
+                                                      fraction& q) {
     namespace detail = exact_linalg::detail;
-    return detail::read_formatted(is, [&q](detail::char_source& in) {
+    return detail::read_formatted(is, [&q](detail::char_source<Traits>& in) {
       const int sign = in.peek();
       if (sign == '-' || sign == '+') in.skip();
       detail::signed_ratio value{};

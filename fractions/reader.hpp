@@ -9,9 +9,7 @@
 #define EXACT_LINALG_FRACTIONS_READER_HPP
 
 #include <cstdint>
-#include <istream>
-#include <streambuf>
-#include <string>
+#include <iosfwd>
 
 #include "double_conversion.hpp"
 #include "integer.hpp"
@@ -23,14 +21,20 @@ namespace exact_linalg::detail {
 // buffer. Reaching the end of the input is noted in at_end rather than set
 // on the stream at once, so that the value can be stored before the state
 // (and any exception the stream is asked to throw for it) is set.
+//
+// The stream types are template parameters here and in the stream
+// operators of every layer, so that these headers need only <iosfwd>: the
+// stream headers would cost every includer about 0.5 G instructions of
+// compilation. A file that reads or writes a stream has included them.
+template <class Traits>
 struct char_source {
-  std::streambuf& buffer;
+  std::basic_streambuf<char, Traits>& buffer;
   bool at_end = false;
 
   // The next character, left in the buffer, or EOF.
   int peek() {
     const int c = buffer.sgetc();
-    if (c == std::char_traits<char>::eof()) at_end = true;
+    if (c == Traits::eof()) at_end = true;
     return c;
   }
   void skip() { buffer.sbumpc(); }
@@ -40,10 +44,12 @@ struct char_source {
 // sets badbit without throwing ios_base::failure for it, and returns
 // whether exceptions() has badbit, so that the buffer's own exception is to
 // be passed on.
-inline bool fail_on_buffer_exception(std::istream& is) {
-  const bool pass_on = (is.exceptions() & std::ios_base::badbit) != 0;
+template <class Traits>
+bool fail_on_buffer_exception(std::basic_istream<char, Traits>& is) {
+  using stream = std::basic_istream<char, Traits>;
+  const bool pass_on = (is.exceptions() & stream::badbit) != 0;
   try {
-    is.setstate(std::ios_base::badbit);
+    is.setstate(stream::badbit);
   } catch (...) {  // NOLINT(bugprone-empty-catch): the buffer's exception is the one to pass on
   }
   return pass_on;
@@ -55,11 +61,12 @@ inline bool fail_on_buffer_exception(std::istream& is) {
 // where read failed, eofbit where it reached the end of the input. A buffer
 // that throws leaves the target as it was, sets badbit and passes the
 // exception on only where exceptions() has badbit.
-template <class Read>
-std::istream& read_formatted(std::istream& is, Read read) {
-  const std::istream::sentry ready(is);
+template <class Traits, class Read>
+std::basic_istream<char, Traits>& read_formatted(std::basic_istream<char, Traits>& is, Read read) {
+  using stream = std::basic_istream<char, Traits>;
+  const typename stream::sentry ready(is);
   if (!ready) return is;
-  char_source in{*is.rdbuf()};
+  char_source<Traits> in{*is.rdbuf()};
   bool ok = false;
   try {
     ok = read(in);
@@ -67,8 +74,8 @@ std::istream& read_formatted(std::istream& is, Read read) {
     if (fail_on_buffer_exception(is)) throw;
     return is;
   }
-  std::ios_base::iostate state = ok ? std::ios_base::goodbit : std::ios_base::failbit;
-  if (in.at_end) state |= std::ios_base::eofbit;
+  typename stream::iostate state = ok ? stream::goodbit : stream::failbit;
+  if (in.at_end) state |= stream::eofbit;
   is.setstate(state);
   return is;
 }
@@ -113,7 +120,8 @@ struct digit_run {
 };
 
 // Reads a run of digits (possibly empty) into run.
-inline void read_digits(char_source& in, digit_run& run) {
+template <class Source>
+void read_digits(Source& in, digit_run& run) {
   for (int c = in.peek(); is_digit(c); c = in.peek()) {
     in.skip();
     run.push(c);
@@ -154,7 +162,8 @@ inline bool quotient_of(bool negative, const digit_run& num, const digit_run& de
 
 // The rest of a decimal whose integer digits are in run: its fraction digits
 // and exponent. The value is digits * 10^(zeros - fraction digits + exponent).
-inline bool read_decimal(char_source& in, bool negative, digit_run& run, signed_ratio& out) {
+template <class Source>
+bool read_decimal(Source& in, bool negative, digit_run& run, signed_ratio& out) {
   long long fraction_digits = 0;
   if (in.peek() == '.') {
     in.skip();
@@ -213,7 +222,8 @@ inline bool read_decimal(char_source& in, bool negative, digit_run& run, signed_
 
 // Reads what follows the optional leading sign of a rational's text, as
 // fraction's >> does. Returns false where that fails.
-inline bool read_rational(char_source& in, bool negative, signed_ratio& out) {
+template <class Source>
+bool read_rational(Source& in, bool negative, signed_ratio& out) {
   const int c = in.peek();
   if (c == '(') {
     in.skip();

@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
-#include <istream>
+#include <iosfwd>
 #include <new>
-#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -126,7 +125,9 @@ class matrix {
   // shows its missing entries as zeros. The text goes out through a buffer
   // of fixed size, so nothing is allocated, and the writing stops once the
   // stream fails.
-  friend std::ostream& operator<<(std::ostream& os, const matrix& m) {
+  template <class Traits>
+  friend std::basic_ostream<char, Traits>& operator<<(std::basic_ostream<char, Traits>& os,
+                                                      const matrix& m) {
     os.width(0);  // the layout has no width; none is left for what follows
     for (long long row = 0; row < m.num_rows && os; ++row) {
       // Later rows take their opening bar from the write after the line end.
@@ -134,7 +135,7 @@ class matrix {
       const vector& cells = m.rows[row];
       exact_linalg::detail::write_cells(os, m.num_cols,
                                         [&cells](long long k) { return cells.get_entry(k); });
-      if (row != m.num_rows - 1) os << std::endl << '|';
+      if (row != m.num_rows - 1) os.put('\n').flush() << '|';  // as std::endl does
     }
     return os;
   }
@@ -152,11 +153,14 @@ class matrix {
   // of different lengths, or a cell that is not a complex number's text
   // form set failbit and leave m unchanged. A stream buffer that throws sets
   // badbit, and the exception goes on only where exceptions() has badbit.
-  friend std::istream& operator>>(std::istream& is, matrix& m) {
-    const std::istream::sentry ready(is);
+  template <class Traits>
+  friend std::basic_istream<char, Traits>& operator>>(std::basic_istream<char, Traits>& is,
+                                                      matrix& m) {
+    using stream = std::basic_istream<char, Traits>;
+    const typename stream::sentry ready(is);
     if (!ready) return is;
-    std::streambuf& in = *is.rdbuf();
-    constexpr int end = std::char_traits<char>::eof();
+    std::basic_streambuf<char, Traits>& in = *is.rdbuf();
+    const int end = Traits::eof();
     const auto blank = [](int c) { return c == ' ' || c == '\t'; };
     std::vector<cnumber> cells;
     long long cols = -1;
@@ -215,7 +219,7 @@ class matrix {
       }
     } catch (const std::bad_alloc&) {
       ok = false;  // no memory for the cells
-    } catch (const std::ios_base::failure&) {
+    } catch (const typename stream::failure&) {
       throw;  // a cell's failure the stream was asked to throw; its state is set
     } catch (...) {
       if (exact_linalg::detail::fail_on_buffer_exception(is)) throw;
@@ -232,8 +236,8 @@ class matrix {
       }
       if (ok) m = std::move(read);
     }
-    std::ios_base::iostate state = ok ? std::ios_base::goodbit : std::ios_base::failbit;
-    if (at_end) state |= std::ios_base::eofbit;
+    typename stream::iostate state = ok ? stream::goodbit : stream::failbit;
+    if (at_end) state |= stream::eofbit;
     is.setstate(state);
     return is;
   }
@@ -242,9 +246,10 @@ class matrix {
   friend struct exact_linalg::detail::matrix_rows;
 
   // One cell's complex number, read with no white space skipped.
-  static bool read_cell(std::istream& is, cnumber& z) {
-    const std::ios_base::fmtflags flags = is.flags();
-    is.unsetf(std::ios_base::skipws);
+  template <class Traits>
+  static bool read_cell(std::basic_istream<char, Traits>& is, cnumber& z) {
+    const auto flags = is.flags();
+    is.unsetf(std::basic_istream<char, Traits>::skipws);
     is >> z;
     is.flags(flags);
     return !is.fail();

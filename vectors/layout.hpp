@@ -4,7 +4,7 @@
 #define EXACT_LINALG_VECTORS_LAYOUT_HPP
 
 #include <cstddef>
-#include <ostream>
+#include <iosfwd>
 
 #include "../complex-numbers/cnumber.hpp"
 
@@ -13,8 +13,8 @@ namespace exact_linalg::detail {
 // Writes " text |" for each of count cells, entry(k) giving cell k, through
 // a buffer of fixed size: the work grows with the cells written, never with
 // a count asked for. Stops early once the stream fails.
-template <class Entry>
-void write_cells(std::ostream& os, long long count, const Entry& entry) {
+template <class Traits, class Entry>
+void write_cells(std::basic_ostream<char, Traits>& os, long long count, const Entry& entry) {
   constexpr std::size_t room = 4096;
   char buffer[room];
   std::size_t used = 0;

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iosfwd>
 #include <new>
-#include <ostream>
 
 #include "../complex-numbers/cnumber.hpp"
 #include "layout.hpp"
@@ -119,7 +119,9 @@ class vector {
 
   // The vector as one row of the boxed layout: "| 1 |  | -i |"; an empty
   // vector writes nothing.
-  friend std::ostream& operator<<(std::ostream& os, const vector& v) {
+  template <class Traits>
+  friend std::basic_ostream<char, Traits>& operator<<(std::basic_ostream<char, Traits>& os,
+                                                      const vector& v) {
     os.width(0);
     if (v.dimention == 0) return os;
     os << '|';
