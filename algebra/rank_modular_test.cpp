@@ -142,17 +142,34 @@ TEST(RankAtScale, SmallRanksInSixtyFourBitsAndPastThem) {
 // Past the fraction-free limit, each certificate in turn.
 TEST(RankAtScale, EachCertificateAndTheCandidatesItTurnsDown) {
   const long long n = fraction_free_rank_limit + 1;
-  // The first prime the engine takes divides the determinant: modulo it the
-  // rank is n - 1, and the kernel it gives is no kernel. The block
-  // [[2^32, c], [1, 2^32]] has determinant 2^64 - c, that prime.
+  // The first word prime the engine takes divides the determinant, and so
+  // does the small prime tried before it: modulo either the rank is n - 1,
+  // and the kernel it gives is no kernel. The block [[2^32 q, c q], [1,
+  // 2^32]] has determinant q (2^64 - c), q the small prime and 2^64 - c the
+  // word prime; below it, rows of ones up to the diagonal (determinant 1),
+  // dense enough that the zero pattern settles nothing.
   const std::uint64_t first_prime = exact_linalg::detail::prime_walk(false).next().mod.modulus();
   const auto c = static_cast<long long>(0 - first_prime);  // 2^64 - p
-  matrix divisible = identity(n);
-  divisible.set_entry(0, 0, cnumber(1LL << 32, 0));
-  divisible.set_entry(0, 1, cnumber(c, 0));
+  const long long q = exact_linalg::detail::small_prime;
+  matrix divisible(n, n);
+  for (long long i = 2; i < n; ++i) {
+    for (long long j = 0; j <= i; ++j) divisible.set_entry(i, j, cnumber(1, 0));
+  }
+  divisible.set_entry(0, 0, cnumber((1LL << 32) * q, 0));
+  divisible.set_entry(0, 1, cnumber(c * q, 0));
   divisible.set_entry(1, 0, cnumber(1, 0));
   divisible.set_entry(1, 1, cnumber(1LL << 32, 0));
   EXPECT_EQ(rank(divisible), n);
+  // The same with a copy of the last row below: both kernels fail their
+  // check, and Hadamard's bound on an n x n minor must be taken over the n
+  // largest rows (about 103 bits, past the first prime's 63). Over the n
+  // smallest it would be about 42, and the first prime's n - 1 would stand.
+  matrix taller(n + 1, n);
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < n; ++j) taller.set_entry(i, j, divisible.get_entry(i, j));
+  }
+  for (long long j = 0; j < n; ++j) taller.set_entry(n, j, cnumber(1, 0));
+  EXPECT_EQ(rank(taller), n);
   // A rank-one matrix u v^T of entries just below 2^31: both kernels hold
   // fractions with terms too large to rebuild from one prime (the rebuilt
   // candidates fail their check), so the rank comes from Hadamard's bound
