@@ -26,6 +26,8 @@ namespace exact_linalg::detail {
 // operators of every layer, so that these headers need only <iosfwd>: the
 // stream headers would cost every includer about 0.5 G instructions of
 // compilation. A file that reads or writes a stream has included them.
+// The readers below take their source as a template parameter too: a
+// char_source, or anything else with its peek() and skip().
 template <class Traits>
 struct char_source {
   std::basic_streambuf<char, Traits>& buffer;
