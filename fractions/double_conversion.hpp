@@ -19,7 +19,7 @@ namespace exact_linalg::detail {
 // compilation (a tenth of what a file that calls rank takes with g++ -O2).
 namespace fp {
 inline double fabs(double x) { return __builtin_fabs(x); }
-inline bool isnan(double x) { return __builtin_isnan(x); }
+inline bool isnan(double x) { return __builtin_isnan(x) != 0; }
 inline double frexp(double x, int* exponent) { return __builtin_frexp(x, exponent); }
 inline double ldexp(double x, int exponent) { return __builtin_ldexp(x, exponent); }
 inline double log(double x) { return __builtin_log(x); }
