@@ -16,7 +16,7 @@ namespace exact_linalg::detail {
 // The few <cmath> functions the library uses, as the compiler's builtins:
 // the same functions of the C library, without <cmath> itself, which would
 // cost every includer of these headers about 0.4 G instructions of
-// compilation (a tenth of what a file that calls rank takes with g++ -O2).
+// compilation with g++ -O2 (a tenth of what reading algebra.hpp took).
 namespace fp {
 inline double fabs(double x) { return __builtin_fabs(x); }
 inline bool isnan(double x) { return __builtin_isnan(x) != 0; }
