@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "euclid_table.hpp"
+
 namespace exact_linalg::detail {
 
 __extension__ typedef __int128 int128;
@@ -82,28 +84,9 @@ constexpr int trailing_zeros(std::uint64_t v) {
   return __builtin_ctzll(v);
 }
 
-// For a, b < 128: their gcd in the low 7 bits, and in the top bit whether
-// their remainder sequence ends at an odd position (0 for 0, 0).
-struct small_euclid_table {
-  unsigned char entry[128 * 128];
-  // (a, b) takes one step more than (b, a mod b), to the same gcd; a mod b
-  // is below b, so filling by ascending b finds that entry made. One step
-  // per entry: every translation unit evaluates this.
-  constexpr small_euclid_table() : entry() {
-    for (std::size_t a = 0; a < 128; ++a) entry[a * 128] = static_cast<unsigned char>(a);
-    for (std::size_t b = 1; b < 128; ++b) {
-      for (std::size_t a = 0; a < 128; ++a) {
-        entry[a * 128 + b] = static_cast<unsigned char>(entry[b * 128 + a % b] ^ 128u);
-      }
-    }
-  }
-};
-// Made at compile time, one copy for the whole program.
-inline constexpr small_euclid_table small_euclid{};
-
 // gcd(a, b) for a, b < 128.
 constexpr std::uint64_t small_gcd(std::uint64_t a, std::uint64_t b) {
-  return small_euclid.entry[a * 128 + b] & 127u;
+  return small_euclid[a * 128 + b] & 127u;
 }
 
 #if defined(__x86_64__)
@@ -243,7 +226,7 @@ constexpr void gcd_pair(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::
 // position (a at 0, b at 1): that parity decides where a canonical pair
 // carries a minus sign.
 constexpr bool remainder_sequence_is_odd(std::uint64_t a, std::uint64_t b) {
-  if ((a | b) < 128) return small_euclid.entry[a * 128 + b] >> 7 != 0;
+  if ((a | b) < 128) return small_euclid[a * 128 + b] >> 7 != 0;
   bool odd = false;
   // Steps on 64 bits while the divisor needs them; the terms only shrink.
   while (b >> 32 != 0) {
@@ -275,7 +258,7 @@ constexpr bool remainder_sequence_is_odd(std::uint64_t a, std::uint64_t b) {
     odd = !odd;
   }
   // Both below 128: the rest of the sequence from the table.
-  if (y != 0) odd = odd != (small_euclid.entry[x * 128 + y] >> 7 != 0);
+  if (y != 0) odd = odd != (small_euclid[x * 128 + y] >> 7 != 0);
   return odd;
 }
 
