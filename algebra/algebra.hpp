@@ -239,7 +239,7 @@ inline rref_result rref_with_pivots(const matrix& a) {
 // the heap (too_large) keeps it from being exact.
 inline matrix_result column_space(const matrix& a) {
   namespace detail = exact_linalg::detail;
-  const auto columns = [&a](const std::vector<long long>& pivots) {
+  const auto columns = [&a](const detail::buffer<long long>& pivots) {
     const auto rank = static_cast<long long>(pivots.size());
     matrix basis = detail::filled(a.get_num_rows(), rank, [&](long long i, long long k) {
       return a.get_entry(i, pivots[static_cast<std::size_t>(k)]);
@@ -252,13 +252,13 @@ inline matrix_result column_space(const matrix& a) {
   return detail::from_reduced_form(
       a,
       [&] {
-        std::vector<long long> pivots;
+        detail::buffer<long long> pivots;
         if (!detail::pivot_columns_fraction_free(a, pivots)) {
           return matrix_result{outcome::too_large, matrix(0, 0)};
         }
         return columns(pivots);
       },
-      [&](matrix, const std::vector<long long>& pivots) { return columns(pivots); }, columns);
+      [&](matrix, const detail::buffer<long long>& pivots) { return columns(pivots); }, columns);
 }
 
 // A basis of the row space: the nonzero rows of the reduced row echelon
@@ -425,7 +425,7 @@ inline vector minpoly(const matrix& a) {
   const long long n = a.get_num_rows();
   if (n != a.get_num_cols() || !detail::all_finite(a)) return vector(0);
   try {
-    std::vector<cnumber> c{cnumber(1, 0)};
+    detail::buffer<cnumber> c{cnumber(1, 0)};
     if (n > 0 && !detail::minpoly_by_images(a, c)) {
       // Undecided: of degree at least the one the primes gave, unknown.
       const fraction none(1, 0);
@@ -458,7 +458,7 @@ inline eigenvalues_result eigenvalues(const matrix& a) {
     if (!detail::gaussian_eigenvalues(a, out.values)) {
       return eigenvalues_result{outcome::too_large, {}, vector(0)};
     }
-    const std::vector<cnumber> rest = detail::eigen_remainder(a, out.values);
+    const detail::buffer<cnumber> rest = detail::eigen_remainder(a, out.values);
     out.remainder = detail::as_vector(rest);
     const bool whole = !rest.empty() && std::all_of(rest.begin(), rest.end(),
                                                     [](const cnumber& z) { return z.has_value(); });

@@ -443,7 +443,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (detail::all_finite(a)) {
     // (The pivots come from every width and Gaussian entries; the rank's own
     // fraction-free path stops at 64 bits and real entries.)
-    std::vector<long long> fraction_free_pivots;
+    detail::buffer<long long> fraction_free_pivots;
     if (detail::pivot_columns_fraction_free(a, fraction_free_pivots)) {
       FUZZ_CHECK(detail::rank_modular(a) == static_cast<long long>(fraction_free_pivots.size()));
     }
@@ -483,7 +483,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     matrix form(rows, cols);
-    std::vector<long long> pivots;
+    detail::buffer<long long> pivots;
     const matrix_result form_by_elimination = detail::rref_fraction_free(a);
     const detail::modular_form by_residues = detail::rref_by_residues(a, form, pivots);
     if (form_by_elimination.status == outcome::exact) {

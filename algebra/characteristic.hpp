@@ -22,6 +22,7 @@
 #include "../fractions/integer.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
+#include "buffer.hpp"
 #include "exact_images.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
@@ -30,7 +31,7 @@
 namespace exact_linalg::detail {
 
 // The entries as a vector (empty where the heap refuses its block).
-inline vector as_vector(const std::vector<cnumber>& entries) {
+inline vector as_vector(const buffer<cnumber>& entries) {
   vector out(static_cast<long long>(entries.size()));
   for (long long k = 0; k < out.get_dimention(); ++k) {
     out[k] = entries[static_cast<std::size_t>(k)];
@@ -40,8 +41,8 @@ inline vector as_vector(const std::vector<cnumber>& entries) {
 
 // The coefficients (forms, x^0 first, n + 1 of them) of det(x I - m) for
 // the n x n forms in m, consumed.
-inline std::vector<std::uint64_t> charpoly_modulo(std::vector<std::uint64_t>& m, long long n,
-                                                  const word_modulus& p) {
+inline buffer<std::uint64_t> charpoly_modulo(buffer<std::uint64_t>& m, long long n,
+                                             const word_modulus& p) {
   const auto at = [&m, n](long long i, long long j) -> std::uint64_t& {
     return m[static_cast<std::size_t>(i * n + j)];
   };
@@ -50,7 +51,7 @@ inline std::vector<std::uint64_t> charpoly_modulo(std::vector<std::uint64_t>& m,
   // plus the sum of u_i times column i. (The elementary steps commute, so
   // all the row operations may go first; the column ones then read along
   // the rows.)
-  std::vector<std::uint64_t> factors(static_cast<std::size_t>(n), 0);
+  buffer<std::uint64_t> factors(static_cast<std::size_t>(n), 0);
   for (long long c = 0; c + 2 < n; ++c) {
     long long k = c + 1;
     while (k < n && at(k, c) == 0) ++k;
@@ -82,11 +83,11 @@ inline std::vector<std::uint64_t> charpoly_modulo(std::vector<std::uint64_t>& m,
   }
   // q[t] = det(x I - h[:t, :t]): q[t] = (x - h_{t-1,t-1}) q[t-1]
   //   - sum_{i < t-1} h_{i,t-1} prod_{j=i+1}^{t-1} h_{j,j-1} q[i].
-  std::vector<std::vector<std::uint64_t>> q(static_cast<std::size_t>(n + 1));
+  std::vector<buffer<std::uint64_t>> q(static_cast<std::size_t>(n + 1));
   q[0] = {p.one()};
   for (long long t = 1; t <= n; ++t) {
-    const std::vector<std::uint64_t>& previous = q[static_cast<std::size_t>(t - 1)];
-    std::vector<std::uint64_t> next(static_cast<std::size_t>(t + 1), 0);
+    const buffer<std::uint64_t>& previous = q[static_cast<std::size_t>(t - 1)];
+    buffer<std::uint64_t> next(static_cast<std::size_t>(t + 1), 0);
     const std::uint64_t diagonal = at(t - 1, t - 1);
     for (long long k = 0; k < t; ++k) {
       const std::uint64_t c = previous[static_cast<std::size_t>(k)];
@@ -100,7 +101,7 @@ inline std::vector<std::uint64_t> charpoly_modulo(std::vector<std::uint64_t>& m,
       if (chain == 0) break;
       const std::uint64_t factor = p.multiply(chain, at(i, t - 1));
       if (factor == 0) continue;
-      const std::vector<std::uint64_t>& lower = q[static_cast<std::size_t>(i)];
+      const buffer<std::uint64_t>& lower = q[static_cast<std::size_t>(i)];
       for (std::size_t k = 0; k < lower.size(); ++k) {
         next[k] = p.subtract(next[k], p.multiply(factor, lower[k]));
       }
@@ -117,10 +118,10 @@ inline std::vector<std::uint64_t> charpoly_modulo(std::vector<std::uint64_t>& m,
 // Toeplitz matrix of 1, -a_rr, -R C, -R M C, ..., -R M^(r-2) C (R, C the
 // new row and column, M = A_(r-1)) times det(x I - A_(r-1)): n^4 steps,
 // fewer than one prime's work up to the measured size.
-inline bool charpoly_whole(const matrix& a, std::vector<cnumber>& out) {
+inline bool charpoly_whole(const matrix& a, buffer<cnumber>& out) {
   const long long n = a.get_num_rows();
   const auto size = static_cast<std::size_t>(n);
-  std::vector<long long> m(size * size);
+  buffer<long long> m(size * size);
   std::uint64_t largest = 0;
   if (!whole_entries(a, m.data(), largest)) return false;
   const auto at = [&m, size](std::size_t i, std::size_t j) { return m[i * size + j]; };
@@ -129,8 +130,8 @@ inline bool charpoly_whole(const matrix& a, std::vector<cnumber>& out) {
     to = static_cast<long long>(v);
     return true;
   };
-  std::vector<long long> v{1};  // det(x I - A_r), x^r first
-  std::vector<long long> t, w, next_w, next_v;
+  buffer<long long> v{1};  // det(x I - A_r), x^r first
+  buffer<long long> t, w, next_w, next_v;
   for (std::size_t r = 1; r <= size; ++r) {
     const std::size_t k = r - 1;  // the new row and column
     t.assign(r + 1, 0);
@@ -181,11 +182,11 @@ constexpr long long whole_charpoly_limit = 14;
 // log2 of its norm, at least 0, falling.
 struct cleared_matrix_bits {
   double d_bits = 0;
-  std::vector<double> row_bits;
+  buffer<double> row_bits;
 };
 inline cleared_matrix_bits cleared_bits_of(const matrix& a) {
   cleared_matrix_bits out;
-  std::vector<double> scales = row_scale_bits(a, out.d_bits);
+  buffer<double> scales = row_scale_bits(a, out.d_bits);
   for (long long i = 0; i < a.get_num_rows(); ++i) {
     double squares = 0;
     for (long long j = 0; j < a.get_num_cols(); ++j) {
@@ -195,7 +196,7 @@ inline cleared_matrix_bits cleared_bits_of(const matrix& a) {
     const double bits = squares == 0 ? 0 : out.d_bits + 0.5 * fp::log2(squares) + 1e-9;
     out.row_bits.push_back(std::max(bits, 0.0));
   }
-  std::sort(out.row_bits.rbegin(), out.row_bits.rend());  // the largest first
+  sort_largest_first(out.row_bits);
   return out;
 }
 
@@ -209,10 +210,10 @@ inline double binomial_bits(long long n, long long k) {
 
 // For each k, log2 of a bound on |c_k(D a)|, the coefficient of x^k of the
 // characteristic polynomial of D a.
-inline std::vector<double> charpoly_coefficient_bits(const matrix& a) {
+inline buffer<double> charpoly_coefficient_bits(const matrix& a) {
   const long long n = a.get_num_rows();
   const cleared_matrix_bits b = cleared_bits_of(a);
-  std::vector<double> bits(static_cast<std::size_t>(n + 1));
+  buffer<double> bits(static_cast<std::size_t>(n + 1));
   double minor = 0;  // the product of the n - k largest row norms
   for (long long k = n; k >= 0; --k) {
     bits[static_cast<std::size_t>(k)] = binomial_bits(n, k) + minor;
@@ -225,20 +226,20 @@ inline std::vector<double> charpoly_coefficient_bits(const matrix& a) {
 // coefficients (x^0 first), each part exact or 1/0 where it has no 64-bit
 // pair; empty where the proof would take more than the budget. Throws only
 // bad_alloc.
-inline std::vector<cnumber> charpoly_by_images(const matrix& a) {
+inline buffer<cnumber> charpoly_by_images(const matrix& a) {
   const long long n = a.get_num_rows();
   const bool gaussian = kinds_of(a).gaussian;
   const cleared_matrix_bits cleared = cleared_bits_of(a);
-  const std::vector<double> coefficient_bits = charpoly_coefficient_bits(a);
-  const auto image = [&](const residue_field& field, std::vector<std::uint64_t>& out) {
-    std::vector<std::uint64_t> m;
+  const buffer<double> coefficient_bits = charpoly_coefficient_bits(a);
+  const auto image = [&](const residue_field& field, buffer<std::uint64_t>& out) {
+    buffer<std::uint64_t> m;
     if (!residues_of(a, field, false, m)) return false;
     out = charpoly_modulo(m, n, field.mod);
     return true;
   };
   // A part u / v of the coefficient of x^k is the answer's where
   // c_k(D a) v - D^(n-k) u, a whole number, is 0.
-  const auto bound = [&](const std::vector<cnumber>& x) {
+  const auto bound = [&](const buffer<cnumber>& x) {
     return part_bound_bits(
                x, [&](std::size_t k) { return coefficient_bits[k]; },
                [&](std::size_t k) {
@@ -246,8 +247,8 @@ inline std::vector<cnumber> charpoly_by_images(const matrix& a) {
                }) +
            1;
   };
-  const auto no_check = [](const std::vector<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
-  std::vector<cnumber> coefficients;
+  const auto no_check = [](const buffer<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
+  buffer<cnumber> coefficients;
   if (rebuild_from_images(gaussian, static_cast<std::size_t>(n + 1), image, no_check, bound,
                           coefficients, false) != outcome::exact) {
     coefficients.clear();
@@ -257,9 +258,9 @@ inline std::vector<cnumber> charpoly_by_images(const matrix& a) {
 
 // The characteristic polynomial of a square matrix of finite entries, as
 // charpoly_by_images gives it, by the recurrence in 64 bits where it fits.
-inline std::vector<cnumber> charpoly_of(const matrix& a) {
+inline buffer<cnumber> charpoly_of(const matrix& a) {
   const long long n = a.get_num_rows();
-  std::vector<cnumber> c{cnumber(1, 0)};
+  buffer<cnumber> c{cnumber(1, 0)};
   if (n > 0 && !(n <= whole_charpoly_limit && charpoly_whole(a, c))) c = charpoly_by_images(a);
   return c;
 }
@@ -270,17 +271,17 @@ inline std::vector<cnumber> charpoly_of(const matrix& a) {
 // scales v and its expression alike, so no inverse is taken; the
 // relation found at the end is made monic once.
 struct echelon_basis {
-  std::vector<std::vector<std::uint64_t>> vectors;
-  std::vector<std::size_t> pivots;
+  std::vector<buffer<std::uint64_t>> vectors;
+  buffer<std::size_t> pivots;
   std::vector<polynomial_forms> polys;
 
   // Clears v (and, where tracking, its expression poly alike) at each
   // pivot, in the order the vectors came; true where v is then 0.
-  bool reduce(std::vector<std::uint64_t>& v, polynomial_forms* poly, const word_modulus& p) const {
+  bool reduce(buffer<std::uint64_t>& v, polynomial_forms* poly, const word_modulus& p) const {
     for (std::size_t t = 0; t < vectors.size(); ++t) {
       const std::uint64_t entry = v[pivots[t]];
       if (entry == 0) continue;
-      const std::vector<std::uint64_t>& b = vectors[t];
+      const buffer<std::uint64_t>& b = vectors[t];
       const std::uint64_t scale = b[pivots[t]];
       for (std::size_t j = 0; j < v.size(); ++j) {
         v[j] = p.subtract(p.multiply(scale, v[j]), p.multiply(entry, b[j]));
@@ -300,7 +301,7 @@ struct echelon_basis {
     return true;
   }
   // Adds a reduced nonzero v.
-  void add(std::vector<std::uint64_t> v, polynomial_forms poly) {
+  void add(buffer<std::uint64_t> v, polynomial_forms poly) {
     std::size_t c = 0;
     while (v[c] == 0) ++c;
     pivots.push_back(c);
@@ -311,8 +312,8 @@ struct echelon_basis {
 
 // m v into out, for the n x n forms in m and the n forms in v (its zeros
 // skipped, for the unit vectors and the sparse ones).
-inline void times_modulo(const std::vector<std::uint64_t>& m, const std::vector<std::uint64_t>& v,
-                         std::vector<std::uint64_t>& out, const word_modulus& p) {
+inline void times_modulo(const buffer<std::uint64_t>& m, const buffer<std::uint64_t>& v,
+                         buffer<std::uint64_t>& out, const word_modulus& p) {
   const std::size_t size = v.size();
   out.assign(size, 0);
   for (std::size_t r = 0; r < size; ++r) {
@@ -329,18 +330,18 @@ inline void times_modulo(const std::vector<std::uint64_t>& m, const std::vector<
 // scattered entries (then the minimal polynomial of the n x n forms in m
 // has degree n); false tells nothing. n^3 steps, and fewer where v's
 // sequence falls dependent early.
-inline bool cyclic_modulo(const std::vector<std::uint64_t>& m, long long n, const word_modulus& p) {
+inline bool cyclic_modulo(const buffer<std::uint64_t>& m, long long n, const word_modulus& p) {
   const auto size = static_cast<std::size_t>(n);
-  std::vector<std::uint64_t> current(size);
+  buffer<std::uint64_t> current(size);
   std::uint64_t state = 0x9e3779b97f4a7c15ULL;
   for (std::uint64_t& x : current) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
     x = p.enter(state >> 33);
   }
   echelon_basis krylov;
-  std::vector<std::uint64_t> next(size);
+  buffer<std::uint64_t> next(size);
   for (std::size_t k = 0; k < size; ++k) {
-    std::vector<std::uint64_t> w = current;
+    buffer<std::uint64_t> w = current;
     if (krylov.reduce(w, nullptr, p)) return false;
     krylov.add(std::move(w), {});
     if (k + 1 == size) break;
@@ -357,21 +358,21 @@ inline bool cyclic_modulo(const std::vector<std::uint64_t>& m, long long n, cons
 // m^2 g, ... (the first power that depends on the ones before gives it):
 // no polynomial gcd. Every vector met on the way is sent to 0 by the new
 // f, and so is their span; a unit vector in it adds nothing.
-inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long long n,
+inline polynomial_forms minpoly_modulo(const buffer<std::uint64_t>& m, long long n,
                                        const word_modulus& p) {
   const auto size = static_cast<std::size_t>(n);
   echelon_basis annihilated;  // a basis of vectors f(m) sends to 0
-  const auto keep = [&annihilated, &p](std::vector<std::uint64_t>& v) {
+  const auto keep = [&annihilated, &p](buffer<std::uint64_t>& v) {
     if (!annihilated.reduce(v, nullptr, p)) annihilated.add(std::move(v), {});
   };
   polynomial_forms f{p.one()};
-  std::vector<std::vector<std::uint64_t>> powers;  // e_j, m e_j, ..., m^deg(f) e_j
-  std::vector<std::uint64_t> g;
+  std::vector<buffer<std::uint64_t>> powers;  // e_j, m e_j, ..., m^deg(f) e_j
+  buffer<std::uint64_t> g;
   for (std::size_t j = 0; j < size && annihilated.vectors.size() < size && f.size() <= size; ++j) {
-    std::vector<std::uint64_t> unit(size, 0);
+    buffer<std::uint64_t> unit(size, 0);
     unit[j] = p.one();
     if (annihilated.reduce(unit, nullptr, p)) continue;
-    powers.assign(1, std::vector<std::uint64_t>(size, 0));
+    powers.assign(1, buffer<std::uint64_t>(size, 0));
     powers[0][j] = p.one();
     g.assign(size, 0);
     for (std::size_t k = 0;; ++k) {
@@ -382,10 +383,10 @@ inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long
     }
     if (std::any_of(g.begin(), g.end(), [](std::uint64_t x) { return x != 0; })) {
       echelon_basis krylov;
-      std::vector<std::uint64_t> current = g;
-      std::vector<std::uint64_t> next;
+      buffer<std::uint64_t> current = g;
+      buffer<std::uint64_t> next;
       for (std::size_t k = 0;; ++k) {
-        std::vector<std::uint64_t> w = current;
+        buffer<std::uint64_t> w = current;
         polynomial_forms poly(k + 1, 0);
         poly[k] = p.one();
         if (krylov.reduce(w, &poly, p)) {
@@ -397,9 +398,9 @@ inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long
         times_modulo(m, current, next, p);
         current.swap(next);
       }
-      for (std::vector<std::uint64_t>& v : krylov.vectors) keep(v);
+      for (buffer<std::uint64_t>& v : krylov.vectors) keep(v);
     }
-    for (std::vector<std::uint64_t>& v : powers) keep(v);
+    for (buffer<std::uint64_t>& v : powers) keep(v);
   }
   return f;
 }
@@ -415,7 +416,7 @@ inline polynomial_forms minpoly_modulo(const std::vector<std::uint64_t>& m, long
 // product passes the bound on m(a) with its denominators cleared,
 // m(a) = 0. Then a's minimal polynomial divides m, and has no smaller
 // degree: they are one. Throws only bad_alloc.
-inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
+inline bool minpoly_by_images(const matrix& a, buffer<cnumber>& out) {
   const long long n = a.get_num_rows();
   const bool gaussian = kinds_of(a).gaussian;
   // One prime's minimal polynomial, as residues of the parts; false where
@@ -423,9 +424,9 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
   // has given degree n (full).
   struct image_poly {
     std::uint64_t prime = 0;
-    std::vector<std::uint64_t> re, im;
+    buffer<std::uint64_t> re, im;
   };
-  std::vector<std::uint64_t> m;
+  buffer<std::uint64_t> m;
   bool full = false;
   bool tried_cyclic = false;
   const auto image_at = [&](const residue_field& field, image_poly& out_image) {
@@ -483,7 +484,7 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
     }
   }
   const double a_bits = frobenius > 1 ? 0.5 * fp::log2(frobenius) + 1e-9 : 0;
-  const auto bits_for = [&](const std::vector<cnumber>& m_of) {
+  const auto bits_for = [&](const buffer<cnumber>& m_of) {
     const auto degree = static_cast<double>(m_of.size() - 1);
     lcm_bits scale;
     double largest = 1;
@@ -526,7 +527,7 @@ inline bool minpoly_by_images(const matrix& a, std::vector<cnumber>& out) {
   const auto matches = [&](const image_poly& x) {
     if (x.re.size() != count) return false;
     const word_modulus p(x.prime);
-    std::vector<std::uint64_t> expected;
+    buffer<std::uint64_t> expected;
     const auto part = [&](std::size_t k) {
       const cnumber& z = out[k / 2];
       return cnumber(k % 2 == 0 ? z.get_r() : z.get_i(), fraction());

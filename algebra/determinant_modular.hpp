@@ -17,11 +17,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
+#include "buffer.hpp"
 #include "fraction_free.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
@@ -36,7 +36,7 @@ constexpr long long fraction_free_determinant_limit = 16;
 // The form of the determinant of the image of a modulo the field's prime;
 // false where the prime divides a denominator.
 inline bool determinant_modulo(const matrix& a, const residue_field& field,
-                               std::vector<std::uint64_t>& m, std::uint64_t& det) {
+                               buffer<std::uint64_t>& m, std::uint64_t& det) {
   if (!residues_of(a, field, false, m)) return false;
   det = determinant_of_forms(m, a.get_num_rows(), field.mod);
   return true;
@@ -51,7 +51,7 @@ struct determinant_residues {
   std::uint64_t im = 0;
 };
 inline bool determinant_parts_modulo(const matrix& a, bool gaussian, const residue_field& field,
-                                     std::vector<std::uint64_t>& m, determinant_residues& out) {
+                                     buffer<std::uint64_t>& m, determinant_residues& out) {
   const word_modulus& p = field.mod;
   std::uint64_t first = 0;
   if (!determinant_modulo(a, field, m, first)) return false;
@@ -83,7 +83,7 @@ inline std::uint64_t residue_of_fraction(const fraction& q, const word_modulus& 
 inline cnumber determinant_modular(const matrix& a) {
   const long long n = a.get_num_rows();
   const fraction none(1, 0);
-  const std::vector<double> row_bits = scaled_row_bits(a);
+  const buffer<double> row_bits = scaled_row_bits(a);
   if (static_cast<long long>(row_bits.size()) < n) return cnumber(0, 0);  // a zero row
   double hadamard_bits = 0;
   for (const double bits : row_bits) hadamard_bits += bits;
@@ -91,8 +91,8 @@ inline cnumber determinant_modular(const matrix& a) {
   // Real rows of fractions cleared of their denominators, where each fits
   // 64 bits: every prime then takes the determinant of whole numbers and one
   // inverse of the multiples' product, not a residue of each fraction.
-  std::vector<long long> cleared;
-  std::vector<std::uint64_t> multiples(static_cast<std::size_t>(n), 1);
+  buffer<long long> cleared;
+  buffer<std::uint64_t> multiples(static_cast<std::size_t>(n), 1);
   bool by_cleared_rows = !gaussian;
   if (by_cleared_rows) {
     cleared.assign(static_cast<std::size_t>(n * n), 0);
@@ -117,7 +117,7 @@ inline cnumber determinant_modular(const matrix& a) {
     scale_bits += scale.bits();
   }
   prime_walk primes(gaussian);
-  std::vector<std::uint64_t> m;
+  buffer<std::uint64_t> m;
   const auto next_residues = [&](determinant_residues& out) {
     for (;;) {
       const residue_field field = primes.next();

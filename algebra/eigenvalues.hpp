@@ -28,6 +28,7 @@
 #include "../fractions/integer.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
+#include "buffer.hpp"
 #include "characteristic.hpp"
 #include "exact_images.hpp"
 #include "modular_elimination.hpp"
@@ -117,7 +118,7 @@ inline bool gaussian_eigenvalues(const matrix& a, std::vector<eigenvalue>& value
   const auto r = static_cast<long long>(bound);
   const bool gaussian = kinds_of(a).gaussian;
   // The images of det(y I - b), i sent to s and to -s.
-  std::vector<std::uint64_t> m;
+  buffer<std::uint64_t> m;
   const auto images = [&](const residue_field& field, polynomial_forms& image,
                           polynomial_forms& other) {
     const word_modulus& p = field.mod;
@@ -137,8 +138,8 @@ inline bool gaussian_eigenvalues(const matrix& a, std::vector<eigenvalue>& value
   polynomial_forms image, other;
   while (!images(field, image, other)) field = primes.next();
   const word_modulus p = field.mod;  // field moves on below
-  const std::vector<std::uint64_t> roots = roots_modulo(image, p);
-  const std::vector<std::uint64_t> other_roots = gaussian ? roots_modulo(other, p) : roots;
+  const buffer<std::uint64_t> roots = roots_modulo(image, p);
+  const buffer<std::uint64_t> other_roots = gaussian ? roots_modulo(other, p) : roots;
   const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
   const std::uint64_t half_over_root = p.multiply(half, p.inverse(field.root_of_minus_one));
   const auto symmetric = [&p](std::uint64_t form) {
@@ -209,8 +210,7 @@ inline bool gaussian_eigenvalues(const matrix& a, std::vector<eigenvalue>& value
 // proof would take more than the budget. Of degree d, it divides the
 // characteristic polynomial of b = D a once scaled, so Mignotte's bound
 // holds for its coefficients: C(d, k) times the norm of that polynomial.
-inline std::vector<cnumber> eigen_remainder(const matrix& a,
-                                            const std::vector<eigenvalue>& values) {
+inline buffer<cnumber> eigen_remainder(const matrix& a, const std::vector<eigenvalue>& values) {
   const long long n = a.get_num_rows();
   long long degree = n;
   for (const eigenvalue& e : values) degree -= e.multiplicity;
@@ -219,13 +219,13 @@ inline std::vector<cnumber> eigen_remainder(const matrix& a,
   // a real matrix with a Gaussian eigenvalue needs primes that have one,
   // both images of each, as a Gaussian matrix does.
   bool gaussian = kinds_of(a).gaussian;
-  std::vector<cnumber> lambdas;
+  buffer<cnumber> lambdas;
   for (const eigenvalue& e : values) {
     lambdas.push_back(e.value);
     gaussian = gaussian || !(e.value.get_i() == 0);
   }
-  const auto image = [&](const residue_field& field, std::vector<std::uint64_t>& out) {
-    std::vector<std::uint64_t> m, roots;
+  const auto image = [&](const residue_field& field, buffer<std::uint64_t>& out) {
+    buffer<std::uint64_t> m, roots;
     if (!residues_of(a, field, false, m)) return false;
     if (!residues_of_entries(
             lambdas.size(), [&](std::size_t k) { return lambdas[k]; }, field, roots)) {
@@ -240,11 +240,11 @@ inline std::vector<cnumber> eigen_remainder(const matrix& a,
     return true;
   };
   const cleared_matrix_bits cleared = cleared_bits_of(a);
-  const std::vector<double> coefficient_bits = charpoly_coefficient_bits(a);
+  const buffer<double> coefficient_bits = charpoly_coefficient_bits(a);
   double norm_bits = 0;  // log2 of the norm of det(y I - b)'s coefficients
   for (const double b : coefficient_bits) norm_bits = std::max(norm_bits, b);
   norm_bits += 0.5 * fp::log2(static_cast<double>(n) + 1);
-  const auto bound = [&](const std::vector<cnumber>& x) {
+  const auto bound = [&](const buffer<cnumber>& x) {
     return part_bound_bits(
                x,
                [&](std::size_t k) {
@@ -255,8 +255,8 @@ inline std::vector<cnumber> eigen_remainder(const matrix& a,
                }) +
            1;
   };
-  const auto no_check = [](const std::vector<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
-  std::vector<cnumber> remainder;
+  const auto no_check = [](const buffer<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
+  buffer<cnumber> remainder;
   if (rebuild_from_images(gaussian, static_cast<std::size_t>(degree + 1), image, no_check, bound,
                           remainder, false) != outcome::exact) {
     remainder.clear();

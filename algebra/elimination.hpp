@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/integer.hpp"
 #include "../fractions/wide_integer.hpp"
+#include "buffer.hpp"
 
 namespace exact_linalg::detail {
 
@@ -312,7 +312,7 @@ struct gaussian {
 template <class V>
 struct elimination_result {
   long long rank = 0;
-  std::vector<long long> pivot_cols;
+  buffer<long long> pivot_cols;
   V den;
   bool odd_swaps = false;
   long long column = 0;
@@ -333,7 +333,7 @@ struct elimination_result {
 // stood before the row that failed: a wider ring takes them over and goes
 // on from there, so no step is done twice.
 template <class R>
-bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols,
+bool eliminate(work_array<typename R::value>& m, long long rows, long long cols,
                long long pivot_cols, bool jordan, elimination_result<typename R::value>& out) {
   using value = typename R::value;
   const auto at = [&](long long i, long long j) -> value& {
@@ -342,7 +342,7 @@ bool eliminate(std::vector<typename R::value>& m, long long rows, long long cols
   // Scratch for one row's update in the wide rings; none where there is no
   // row to update. The 64-bit ring updates in place (see below).
   constexpr bool in_place = std::is_same_v<R, ring_64>;
-  std::vector<value> row(static_cast<std::size_t>(rows == 0 || in_place ? 0 : cols));
+  work_array<value> row(static_cast<std::size_t>(rows == 0 || in_place ? 0 : cols));
   if (out.rank == 0 && out.next_row < 0 && out.column == 0) {
     out.den = R::one();
     out.pivot_cols.clear();
@@ -450,7 +450,7 @@ inline void widen(const gaussian<ring_128>::value& v, gaussian<ring_big>::value&
 
 // An interrupted elimination, matrix and state, in the next wider ring.
 template <class From, class To>
-void widen(const std::vector<From>& m, const elimination_result<From>& s, std::vector<To>& wide_m,
+void widen(const work_array<From>& m, const elimination_result<From>& s, work_array<To>& wide_m,
            elimination_result<To>& wide_s) {
   wide_m.resize(m.size());
   for (std::size_t k = 0; k < m.size(); ++k) widen(m[k], wide_m[k]);

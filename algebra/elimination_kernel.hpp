@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,15 +20,15 @@
 
 #include "../fractions/integer.hpp"
 #include "../fractions/modular.hpp"
+#include "buffer.hpp"
 
 namespace exact_linalg::detail {
 
 // Row by row: for each pivot, the rows it clears each take one product and
 // one reduction per entry. See eliminate_modulo_columns for the contract.
-inline long long eliminate_rows_modulo(std::vector<std::uint64_t>& m, long long rows,
-                                       long long cols, long long pivot_cols, const word_modulus& p,
-                                       bool reduced, std::vector<long long>& pivots,
-                                       std::uint64_t* det) {
+inline long long eliminate_rows_modulo(buffer<std::uint64_t>& m, long long rows, long long cols,
+                                       long long pivot_cols, const word_modulus& p, bool reduced,
+                                       buffer<long long>& pivots, std::uint64_t* det) {
   pivots.clear();
   std::uint64_t product = p.one();
   const auto row = [&](long long i) { return m.data() + i * cols; };
@@ -159,19 +158,18 @@ class panel_sums {
 // pivot rows then take their factors of the later pivots. An entry past
 // the last nonzero of every U_t a row takes is left alone, so band and
 // sparse rows cost what their span costs.
-inline long long eliminate_panels_modulo(std::vector<std::uint64_t>& m, long long rows,
-                                         long long cols, long long pivot_cols,
-                                         const word_modulus& p, bool reduced,
-                                         std::vector<long long>& pivots, std::uint64_t* det) {
+inline long long eliminate_panels_modulo(buffer<std::uint64_t>& m, long long rows, long long cols,
+                                         long long pivot_cols, const word_modulus& p, bool reduced,
+                                         buffer<long long>& pivots, std::uint64_t* det) {
   constexpr long long panel = elimination_panel;
   pivots.clear();
   std::uint64_t product = p.one();
   const auto row = [&](long long i) { return m.data() + i * cols; };
   const panel_sums sums(p);
   // factors[i * panel + t]: row i's factor for the panel's pivot t.
-  std::vector<std::uint64_t> factors(static_cast<std::size_t>(rows * panel), 0);
-  std::vector<long long> touched;  // rows with a factor in this panel
-  std::vector<char> is_touched(static_cast<std::size_t>(rows), 0);
+  buffer<std::uint64_t> factors(static_cast<std::size_t>(rows * panel), 0);
+  buffer<long long> touched;  // rows with a factor in this panel
+  buffer<char> is_touched(static_cast<std::size_t>(rows), 0);
   const auto factor_row = [&](long long i) { return factors.data() + i * panel; };
   std::uint64_t scales[panel];
   long long lo_of[panel];  // U_t's nonzero span past the panel
@@ -290,13 +288,13 @@ inline long long eliminate_panels_modulo(std::vector<std::uint64_t>& m, long lon
 // k's sums, and L's of row k's, so sparse matrices cost what their
 // nonzeros cost. m is left holding L and U (where the determinant is not
 // 0), and swapped_with, where given, the row swapped into row k at step k.
-inline std::uint64_t determinant_by_inner_products(std::vector<std::uint64_t>& m, long long n,
+inline std::uint64_t determinant_by_inner_products(buffer<std::uint64_t>& m, long long n,
                                                    const word_modulus& p,
-                                                   std::vector<long long>* swapped_with = nullptr) {
+                                                   buffer<long long>* swapped_with = nullptr) {
   const auto row = [&](long long i) { return m.data() + i * n; };
   const panel_sums sums(p);
-  std::vector<long long> at;          // the t < k with U's entry (t, k) nonzero
-  std::vector<std::uint64_t> column;  // those entries
+  buffer<long long> at;          // the t < k with U's entry (t, k) nonzero
+  buffer<std::uint64_t> column;  // those entries
   std::uint64_t product = p.one();
   const std::uint64_t* term_rows[elimination_panel];
   std::uint64_t term_factors[elimination_panel];
@@ -358,11 +356,9 @@ constexpr long long elimination_panel_size = 40;
 // cost what their nonzeros cost. With det, the form of the product of the
 // pivots, signed by the row swaps, goes there: for a square matrix its
 // determinant where the rank is full.
-inline long long eliminate_modulo_columns(std::vector<std::uint64_t>& m, long long rows,
-                                          long long cols, long long pivot_cols,
-                                          const word_modulus& p, bool reduced,
-                                          std::vector<long long>& pivots,
-                                          std::uint64_t* det = nullptr) {
+inline long long eliminate_modulo_columns(buffer<std::uint64_t>& m, long long rows, long long cols,
+                                          long long pivot_cols, const word_modulus& p, bool reduced,
+                                          buffer<long long>& pivots, std::uint64_t* det = nullptr) {
   if (rows >= elimination_panel_size && cols >= elimination_panel_size) {
     return eliminate_panels_modulo(m, rows, cols, pivot_cols, p, reduced, pivots, det);
   }
@@ -370,9 +366,8 @@ inline long long eliminate_modulo_columns(std::vector<std::uint64_t>& m, long lo
 }
 
 // The same with pivots sought in every column.
-inline long long eliminate_modulo(std::vector<std::uint64_t>& m, long long rows, long long cols,
-                                  const word_modulus& p, bool reduced,
-                                  std::vector<long long>& pivots) {
+inline long long eliminate_modulo(buffer<std::uint64_t>& m, long long rows, long long cols,
+                                  const word_modulus& p, bool reduced, buffer<long long>& pivots) {
   return eliminate_modulo_columns(m, rows, cols, cols, p, reduced, pivots);
 }
 
@@ -450,7 +445,7 @@ inline void add_small_multiple(std::uint64_t* target, const std::uint64_t* u, st
 // elimination that adds f (q - u) for each entry and reduces only the
 // pivot column as it is reached and a row before its 33rd sum. A row
 // takes the pivot row's span only, up to its last nonzero entry.
-inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows, long long cols,
+inline long long rank_modulo_small(buffer<std::uint64_t>& m, long long rows, long long cols,
                                    const small_modulus& q) {
   const auto row = [&](long long i) { return m.data() + i * cols; };
   // The pivot row's multiples, and each row's sums since its reduction: on
@@ -458,8 +453,8 @@ inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows
   constexpr long long on_stack = 32;
   std::uint64_t top_here[on_stack];
   unsigned char sums_here[on_stack] = {};
-  std::vector<std::uint64_t> top_heap;
-  std::vector<unsigned char> sums_heap;
+  buffer<std::uint64_t> top_heap;
+  buffer<unsigned char> sums_heap;
   std::uint64_t* top = top_here;
   unsigned char* sums = sums_here;
   if (cols > on_stack) {
@@ -513,10 +508,10 @@ inline long long rank_modulo_small(std::vector<std::uint64_t>& m, long long rows
 constexpr long long inner_product_determinant_limit = 128;
 
 // The form of the determinant of the n x n forms in m (consumed).
-inline std::uint64_t determinant_of_forms(std::vector<std::uint64_t>& m, long long n,
+inline std::uint64_t determinant_of_forms(buffer<std::uint64_t>& m, long long n,
                                           const word_modulus& p) {
   if (n < inner_product_determinant_limit) return determinant_by_inner_products(m, n, p);
-  std::vector<long long> pivots;
+  buffer<long long> pivots;
   std::uint64_t det = p.one();
   return eliminate_modulo_columns(m, n, n, n, p, false, pivots, &det) == n ? det : 0;
 }
@@ -527,11 +522,11 @@ inline std::uint64_t determinant_of_forms(std::vector<std::uint64_t>& m, long lo
 // it the inverse of the rows permuted, whose columns the swaps, undone in
 // reverse, put back. False where m is singular modulo the prime (m is then
 // left part way). With det, the form of the determinant goes there.
-inline bool invert_in_place_modulo(std::vector<std::uint64_t>& m, long long n,
-                                   const word_modulus& p, std::uint64_t* det) {
+inline bool invert_in_place_modulo(buffer<std::uint64_t>& m, long long n, const word_modulus& p,
+                                   std::uint64_t* det) {
   const auto row = [&](long long i) { return m.data() + i * n; };
   std::uint64_t product = p.one();
-  std::vector<long long> swapped_with(static_cast<std::size_t>(n));
+  buffer<long long> swapped_with(static_cast<std::size_t>(n));
   for (long long c = 0; c < n; ++c) {
     long long k = c;
     while (k < n && row(k)[c] == 0) ++k;
@@ -569,16 +564,16 @@ inline bool invert_in_place_modulo(std::vector<std::uint64_t>& m, long long n,
 // modulo the prime (m is then left part way). With det, the form of the
 // determinant goes there. From elimination_panel_size on, by panels on
 // [m | I], whose identity half costs only the span it has filled in.
-inline bool invert_modulo(std::vector<std::uint64_t>& m, long long n, const word_modulus& p,
+inline bool invert_modulo(buffer<std::uint64_t>& m, long long n, const word_modulus& p,
                           std::uint64_t* det = nullptr) {
   if (n < elimination_panel_size) return invert_in_place_modulo(m, n, p, det);
   const long long width = 2 * n;
-  std::vector<std::uint64_t> augmented(static_cast<std::size_t>(n * width), 0);
+  buffer<std::uint64_t> augmented(static_cast<std::size_t>(n * width), 0);
   for (long long i = 0; i < n; ++i) {
     std::copy(m.data() + i * n, m.data() + (i + 1) * n, augmented.data() + i * width);
     augmented[static_cast<std::size_t>(i * width + n + i)] = p.one();
   }
-  std::vector<long long> pivots;
+  buffer<long long> pivots;
   if (eliminate_panels_modulo(augmented, n, width, n, p, true, pivots, det) < n) return false;
   for (long long i = 0; i < n; ++i) {
     std::copy(augmented.data() + i * width + n, augmented.data() + (i + 1) * width,

@@ -14,6 +14,7 @@
 
 namespace {
 
+using exact_linalg::detail::buffer;
 using exact_linalg::detail::word_modulus;
 
 const word_modulus prime(std::uint64_t{0} - 59);  // 2^64 - 59
@@ -28,8 +29,8 @@ struct shape {
 };
 
 // Forms of a rows x cols matrix of the family.
-std::vector<std::uint64_t> matrix_of(const shape& s, std::mt19937_64& gen) {
-  std::vector<std::uint64_t> m(static_cast<std::size_t>(s.rows * s.cols));
+buffer<std::uint64_t> matrix_of(const shape& s, std::mt19937_64& gen) {
+  buffer<std::uint64_t> m(static_cast<std::size_t>(s.rows * s.cols));
   for (long long i = 0; i < s.rows; ++i) {
     for (long long j = 0; j < s.cols; ++j) {
       std::uint64_t v = 0;
@@ -89,11 +90,11 @@ TEST(EliminationKernel, PanelsMakeTheRowByRowForm) {
   std::mt19937_64 gen(2026);
   for (const shape& s : shapes) {
     for (const bool reduced : {false, true}) {
-      const std::vector<std::uint64_t> a = matrix_of(s, gen);
-      std::vector<std::uint64_t> by_rows = a;
-      std::vector<std::uint64_t> by_panels = a;
-      std::vector<long long> row_pivots;
-      std::vector<long long> panel_pivots;
+      const buffer<std::uint64_t> a = matrix_of(s, gen);
+      buffer<std::uint64_t> by_rows = a;
+      buffer<std::uint64_t> by_panels = a;
+      buffer<long long> row_pivots;
+      buffer<long long> panel_pivots;
       std::uint64_t row_det = 0;
       std::uint64_t panel_det = 0;
       const long long rank = exact_linalg::detail::eliminate_rows_modulo(
@@ -121,10 +122,10 @@ TEST(EliminationKernel, InnerProductDeterminantIsTheRowByRowOne) {
   std::mt19937_64 gen(31);
   for (const long long n : {1, 2, 3, 15, 16, 17, 33, 40, 70}) {
     for (const family kind : families) {
-      const std::vector<std::uint64_t> a = matrix_of({n, n, n, kind}, gen);
-      std::vector<std::uint64_t> by_rows = a;
-      std::vector<std::uint64_t> by_products = a;
-      std::vector<long long> pivots;
+      const buffer<std::uint64_t> a = matrix_of({n, n, n, kind}, gen);
+      buffer<std::uint64_t> by_rows = a;
+      buffer<std::uint64_t> by_products = a;
+      buffer<long long> pivots;
       std::uint64_t row_det = 0;
       const long long rank = exact_linalg::detail::eliminate_rows_modulo(by_rows, n, n, n, prime,
                                                                          false, pivots, &row_det);
@@ -140,9 +141,9 @@ TEST(EliminationKernel, InverseByPanelsIsTheInverse) {
   for (const shape& s :
        {shape{40, 40, 40, family::dense}, shape{64, 64, 64, family::small},
         shape{77, 77, 77, family::first_column_zero}, shape{64, 64, 64, family::deficient}}) {
-    const std::vector<std::uint64_t> a = matrix_of(s, gen);
-    std::vector<std::uint64_t> in_place = a;
-    std::vector<std::uint64_t> by_panels = a;
+    const buffer<std::uint64_t> a = matrix_of(s, gen);
+    buffer<std::uint64_t> in_place = a;
+    buffer<std::uint64_t> by_panels = a;
     std::uint64_t det = 0;
     std::uint64_t panel_det = 0;
     const bool invertible =
@@ -228,8 +229,8 @@ TEST(EliminationKernel, HalfWordRanksAgreeWithTextbookOnes) {
       const std::uint64_t f = gen() % p;
       for (std::size_t j = 0; j < to.size(); ++j) to[j] = (x[j] + f * y[j]) % p;
     }
-    std::vector<std::uint64_t> flat;
-    for (const auto& row : a) flat.insert(flat.end(), row.begin(), row.end());
+    buffer<std::uint64_t> flat;
+    for (const auto& row : a) flat.append(row.data(), row.data() + row.size());
     EXPECT_EQ(exact_linalg::detail::rank_modulo_small(flat, s.rows, s.cols, q), textbook_rank(a, p))
         << s.rows << " x " << s.cols;
   }

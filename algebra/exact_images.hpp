@@ -18,11 +18,11 @@
 #include <cstdint>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
+#include "buffer.hpp"
 #include "determinant_modular.hpp"
 #include "fraction_free.hpp"
 #include "integer_image.hpp"
@@ -36,9 +36,8 @@
 namespace exact_linalg::detail {
 
 // out = a b for n x n forms, row-major; a row of a skips its zeros.
-inline void multiply_modulo(const std::vector<std::uint64_t>& a,
-                            const std::vector<std::uint64_t>& b, long long n, const word_modulus& p,
-                            std::vector<std::uint64_t>& out) {
+inline void multiply_modulo(const buffer<std::uint64_t>& a, const buffer<std::uint64_t>& b,
+                            long long n, const word_modulus& p, buffer<std::uint64_t>& out) {
   out.assign(static_cast<std::size_t>(n * n), 0);
   for (long long i = 0; i < n; ++i) {
     std::uint64_t* const target = out.data() + i * n;
@@ -52,11 +51,11 @@ inline void multiply_modulo(const std::vector<std::uint64_t>& a,
 }
 
 // m^e for the n x n forms in m, in place, by repeated squaring.
-inline void power_modulo(std::vector<std::uint64_t>& m, long long n, unsigned long long e,
+inline void power_modulo(buffer<std::uint64_t>& m, long long n, unsigned long long e,
                          const word_modulus& p) {
-  std::vector<std::uint64_t> result(static_cast<std::size_t>(n * n), 0);
+  buffer<std::uint64_t> result(static_cast<std::size_t>(n * n), 0);
   for (long long i = 0; i < n; ++i) result[static_cast<std::size_t>(i * n + i)] = p.one();
-  std::vector<std::uint64_t> scratch;
+  buffer<std::uint64_t> scratch;
   for (; e != 0; e >>= 1) {
     if ((e & 1) != 0) {
       multiply_modulo(result, m, n, p, scratch);
@@ -73,17 +72,17 @@ inline void power_modulo(std::vector<std::uint64_t>& m, long long n, unsigned lo
 // A basis vector of the kernel of the n x n forms in m (its transpose, with
 // transposed), for a matrix of rank n - 1 there: 1 at the free column f,
 // minus column f of the reduced form at the pivots.
-inline std::vector<std::uint64_t> kernel_vector_modulo(const std::vector<std::uint64_t>& m,
-                                                       long long n, bool transposed,
-                                                       const word_modulus& p, long long& f) {
-  std::vector<std::uint64_t> r(m.size());
+inline buffer<std::uint64_t> kernel_vector_modulo(const buffer<std::uint64_t>& m, long long n,
+                                                  bool transposed, const word_modulus& p,
+                                                  long long& f) {
+  buffer<std::uint64_t> r(m.size());
   for (long long i = 0; i < n; ++i) {
     for (long long j = 0; j < n; ++j) {
       r[static_cast<std::size_t>(i * n + j)] =
           m[static_cast<std::size_t>(transposed ? j * n + i : i * n + j)];
     }
   }
-  std::vector<long long> pivots;
+  buffer<long long> pivots;
   eliminate_modulo(r, n, n, p, true, pivots);
   f = n - 1;
   for (long long k = 0; k < n - 1; ++k) {
@@ -92,7 +91,7 @@ inline std::vector<std::uint64_t> kernel_vector_modulo(const std::vector<std::ui
       break;
     }
   }
-  std::vector<std::uint64_t> x(static_cast<std::size_t>(n), 0);
+  buffer<std::uint64_t> x(static_cast<std::size_t>(n), 0);
   x[static_cast<std::size_t>(f)] = p.one();
   for (long long k = 0; k < n - 1; ++k) {
     x[static_cast<std::size_t>(pivots[static_cast<std::size_t>(k)])] =
@@ -105,8 +104,8 @@ inline std::vector<std::uint64_t> kernel_vector_modulo(const std::vector<std::ui
 // 0 at rank n - 2 or less; at rank n - 1, c x y^T for x spanning the
 // kernel of m and y that of its transpose, c being the cofactor where both
 // are 1.
-inline void adjugate_modulo(std::vector<std::uint64_t>& m, long long n, const word_modulus& p) {
-  std::vector<std::uint64_t> work = m;
+inline void adjugate_modulo(buffer<std::uint64_t>& m, long long n, const word_modulus& p) {
+  buffer<std::uint64_t> work = m;
   std::uint64_t det = 0;
   if (invert_modulo(work, n, p, &det)) {
     for (std::uint64_t& v : work) v = p.multiply(v, det);
@@ -114,18 +113,18 @@ inline void adjugate_modulo(std::vector<std::uint64_t>& m, long long n, const wo
     return;
   }
   work = m;
-  std::vector<long long> pivots;
+  buffer<long long> pivots;
   if (eliminate_modulo(work, n, n, p, false, pivots) < n - 1) {
     std::fill(m.begin(), m.end(), 0);
     return;
   }
   long long f = 0;
   long long g = 0;
-  const std::vector<std::uint64_t> x = kernel_vector_modulo(m, n, false, p, f);
-  const std::vector<std::uint64_t> y = kernel_vector_modulo(m, n, true, p, g);
+  const buffer<std::uint64_t> x = kernel_vector_modulo(m, n, false, p, f);
+  const buffer<std::uint64_t> y = kernel_vector_modulo(m, n, true, p, g);
   // adj[f][g] is the cofactor of entry (g, f): the minor without row g and
   // column f, signed by (-1)^(f + g).
-  std::vector<std::uint64_t> minor;
+  buffer<std::uint64_t> minor;
   minor.reserve(static_cast<std::size_t>((n - 1) * (n - 1)));
   for (long long i = 0; i < n; ++i) {
     if (i == g) continue;
@@ -157,15 +156,15 @@ constexpr long long image_prime_budget = 4096;
 // too_large only past the budget). Throws only bad_alloc.
 template <class Image, class Check, class Bound>
 outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image,
-                            const Check& check, const Bound& bits_needed,
-                            std::vector<cnumber>& answer, bool whole = true) {
+                            const Check& check, const Bound& bits_needed, buffer<cnumber>& answer,
+                            bool whole = true) {
   prime_walk primes(gaussian);
   const fraction none(1, 0);
   // The residues of the real and imaginary parts of each entry, from one
   // image, or for Gaussian answers two: i sent to s and to -s.
-  std::vector<std::uint64_t> first, second;
-  const auto parts = [&](const residue_field& field, std::vector<std::uint64_t>& re,
-                         std::vector<std::uint64_t>& im) {
+  buffer<std::uint64_t> first, second;
+  const auto parts = [&](const residue_field& field, buffer<std::uint64_t>& re,
+                         buffer<std::uint64_t>& im) {
     const word_modulus& m = field.mod;
     const std::uint64_t root = field.root_of_minus_one;
     if (!image(field, first)) return false;
@@ -173,7 +172,7 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
     parts_of_images(field, first, gaussian ? &second : nullptr, re, im);
     return true;
   };
-  std::vector<std::uint64_t> re[2], im[2];
+  buffer<std::uint64_t> re[2], im[2];
   std::uint64_t used[2] = {0, 0};
   int found = 0;
   for (int tried = 0; found < 2; ++tried) {
@@ -212,7 +211,7 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
     const fraction q = k % 2 == 0 ? z.get_r() : z.get_i();
     return cnumber(q.has_value() ? q : fraction(), fraction());
   };
-  std::vector<std::uint64_t> expected;
+  buffer<std::uint64_t> expected;
   for (long long proven = 2; static_cast<double>(proven) < primes_needed;) {
     const residue_field field = primes.next();
     if (!parts(field, re[0], im[0])) continue;
@@ -233,8 +232,7 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
 }
 
 // The n x n answer in entries as a matrix.
-inline matrix_result square_answer(outcome status, long long n,
-                                   const std::vector<cnumber>& entries) {
+inline matrix_result square_answer(outcome status, long long n, const buffer<cnumber>& entries) {
   if (status != outcome::exact) return matrix_result{status, matrix(0, 0)};
   matrix m = filled(
       n, n, [&](long long i, long long j) { return entries[static_cast<std::size_t>(i * n + j)]; });
@@ -244,8 +242,8 @@ inline matrix_result square_answer(outcome status, long long n,
 
 // log2 of the least common multiple of the denominators of each row of a,
 // from above, and of all of them.
-inline std::vector<double> row_scale_bits(const matrix& a, double& all) {
-  std::vector<double> bits;
+inline buffer<double> row_scale_bits(const matrix& a, double& all) {
+  buffer<double> bits;
   lcm_bits whole;
   for (long long i = 0; i < a.get_num_rows(); ++i) {
     lcm_bits row;
@@ -324,7 +322,7 @@ inline bool whole_entries_only(const matrix& m) {
 // residues are not a unit's.
 inline bool unit_determinant(const matrix& a, bool gaussian, cnumber& unit) {
   prime_walk primes(gaussian);
-  std::vector<std::uint64_t> m;
+  buffer<std::uint64_t> m;
   determinant_residues r;
   if (!determinant_parts_modulo(a, gaussian, primes.next(), m, r)) return false;
   const auto sign = [&r](std::uint64_t v) {
@@ -350,20 +348,20 @@ inline bool unit_determinant(const matrix& a, bool gaussian, cnumber& unit) {
 inline matrix_result adjugate_by_images(const matrix& a) {
   const long long n = a.get_num_rows();
   const bool gaussian = kinds_of(a).gaussian;
-  std::vector<cnumber> answer;
-  const auto image = [&](const residue_field& field, std::vector<std::uint64_t>& m) {
+  buffer<cnumber> answer;
+  const auto image = [&](const residue_field& field, buffer<std::uint64_t>& m) {
     if (!residues_of(a, field, false, m)) return false;
     adjugate_modulo(m, n, field.mod);
     return true;
   };
-  const auto bound = [&](const std::vector<cnumber>& x) {
-    const std::vector<double> norms = scaled_row_bits(a);  // falling
+  const auto bound = [&](const buffer<cnumber>& x) {
+    const buffer<double> norms = scaled_row_bits(a);  // falling
     double minor = 0;
     for (std::size_t k = 0; k + 1 < static_cast<std::size_t>(n) && k < norms.size(); ++k) {
       minor += norms[k];
     }
     double all = 0;
-    const std::vector<double> scales = row_scale_bits(a, all);
+    const buffer<double> scales = row_scale_bits(a, all);
     double scale_sum = 0;
     for (const double s : scales) scale_sum += s;
     return part_bound_bits(
@@ -423,7 +421,7 @@ inline matrix_result adjugate_by_images(const matrix& a) {
       return matrix_result{outcome::exact, std::move(rank_one)};
     }
   }
-  const auto check = [&](const std::vector<cnumber>& x, std::uint64_t p1, std::uint64_t p2) {
+  const auto check = [&](const buffer<cnumber>& x, std::uint64_t p1, std::uint64_t p2) {
     if (!nonsingular) return 0;
     const matrix scaled =
         filled(n, n, [&](long long i, long long j) { return i == j ? d : cnumber(0, 0); });
@@ -437,13 +435,13 @@ inline matrix_result adjugate_by_images(const matrix& a) {
 
 // r = b^e for the n x n whole numbers b (row-major), by squaring in 64
 // bits; false where a power or product on the way leaves 64 bits.
-inline bool power_of_words(std::vector<long long> b, long long n, unsigned long long e,
-                           std::vector<long long>& r) {
+inline bool power_of_words(buffer<long long> b, long long n, unsigned long long e,
+                           buffer<long long>& r) {
   const auto size = static_cast<std::size_t>(n * n);
   r.assign(size, 0);
-  std::vector<long long> scratch(size);
+  buffer<long long> scratch(size);
   for (long long i = 0; i < n; ++i) r[static_cast<std::size_t>(i * n + i)] = 1;
-  const auto largest_of = [](const std::vector<long long>& x) {
+  const auto largest_of = [](const buffer<long long>& x) {
     std::uint64_t top = 0;
     for (const long long v : x) top = std::max(top, magnitude(v));
     return top;
@@ -452,9 +450,9 @@ inline bool power_of_words(std::vector<long long> b, long long n, unsigned long 
   // largest product fits 64 bits no sum can leave them: each row of z is
   // then a sum of y's rows, one for each entry of x's row that is not 0
   // (a banded power costs its band). Otherwise each sum on 128 bits.
-  const auto multiply = [n, &scratch, &largest_of](const std::vector<long long>& x,
-                                                   const std::vector<long long>& y,
-                                                   std::vector<long long>& z) {
+  const auto multiply = [n, &scratch, &largest_of](const buffer<long long>& x,
+                                                   const buffer<long long>& y,
+                                                   buffer<long long>& z) {
     const uint128 top = static_cast<uint128>(largest_of(x)) * largest_of(y);
     if (top <= static_cast<std::uint64_t>(LLONG_MAX / n)) {
       std::fill(scratch.begin(), scratch.end(), 0);
@@ -499,8 +497,8 @@ inline bool power_of_words(std::vector<long long> b, long long n, unsigned long 
 // in fractions would fail there too).
 inline int power_whole(const matrix& base, unsigned long long e, matrix& out) {
   const long long n = base.get_num_rows();
-  std::vector<long long> b(static_cast<std::size_t>(n * n));
-  std::vector<long long> r;
+  buffer<long long> b(static_cast<std::size_t>(n * n));
+  buffer<long long> r;
   std::uint64_t largest = 0;
   if (!whole_entries(base, b.data(), largest)) return 0;
   if (!power_of_words(std::move(b), n, e, r)) return -1;
@@ -516,7 +514,7 @@ inline int power_whole(const matrix& base, unsigned long long e, matrix& out) {
 // still fit, and the fractions decide there).
 inline bool power_cleared(const matrix& base, unsigned long long e, matrix& out) {
   const long long n = base.get_num_rows();
-  std::vector<long long> b(static_cast<std::size_t>(n * n));
+  buffer<long long> b(static_cast<std::size_t>(n * n));
   std::uint64_t d = 1;
   if (!cleared_run([&base, n](long long k) { return base.get_entry(k / n, k % n); }, n * n,
                    b.data(), d) ||
@@ -530,7 +528,7 @@ inline bool power_cleared(const matrix& base, unsigned long long e, matrix& out)
       return false;
     }
   }
-  std::vector<long long> r;
+  buffer<long long> r;
   if (!power_of_words(std::move(b), n, e, r)) return false;
   out = filled(n, n, [&](long long i, long long j) {
     return cnumber(fraction(r[static_cast<std::size_t>(i * n + j)], static_cast<long long>(scale)),
@@ -602,14 +600,14 @@ inline bool power_by_images_affordable(const matrix& a, unsigned long long e) {
 inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool inverted) {
   const long long n = a.get_num_rows();
   const bool gaussian = kinds_of(a).gaussian;
-  std::vector<cnumber> answer;
-  const auto image = [&](const residue_field& field, std::vector<std::uint64_t>& m) {
+  buffer<cnumber> answer;
+  const auto image = [&](const residue_field& field, buffer<std::uint64_t>& m) {
     if (!residues_of(a, field, false, m)) return false;
     if (inverted && !invert_modulo(m, n, field.mod)) return false;  // p divides det a
     power_modulo(m, n, e, field.mod);
     return true;
   };
-  const auto bound = [&](const std::vector<cnumber>& x) {
+  const auto bound = [&](const buffer<cnumber>& x) {
     double d_bits = 0;
     row_scale_bits(a, d_bits);
     const auto times = static_cast<double>(e);
@@ -635,7 +633,7 @@ inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool
     }
     return fp::log2(static_cast<double>(n) + 1) + row_bits + grown + 2;
   };
-  const auto no_check = [](const std::vector<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
+  const auto no_check = [](const buffer<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
   const outcome status = rebuild_from_images(gaussian, static_cast<std::size_t>(n * n), image,
                                              no_check, bound, answer);
   return square_answer(status, n, answer);

@@ -17,6 +17,7 @@
 #include "../fractions/fractions.hpp"
 #include "../fractions/integer.hpp"
 #include "../matrices/matrix.hpp"
+#include "buffer.hpp"
 #include "elimination.hpp"
 #include "integer_image.hpp"
 #include "outcome.hpp"
@@ -71,7 +72,7 @@ inline long long rank_fraction_free(const matrix& a) {
   const long long cols = a.get_num_cols();
   std::size_t cells = 0;
   if (!checked_size(rows, cols, cells)) return -1;
-  std::vector<long long> m(cells, 0);
+  buffer<long long> m(cells, 0);
   if (!cleared_matrix(a, m.data(), nullptr)) return -1;
   elimination_result<long long> out;
   return eliminate<ring_64>(m, rows, cols, cols, false, out) ? out.rank : -1;
@@ -79,7 +80,7 @@ inline long long rank_fraction_free(const matrix& a) {
 
 // The pivot columns of the row echelon form into pivots; false where the
 // work outgrows its widths.
-inline bool pivot_columns_fraction_free(const matrix& a, std::vector<long long>& pivots) {
+inline bool pivot_columns_fraction_free(const matrix& a, buffer<long long>& pivots) {
   const auto finish = [&pivots](auto, auto, const auto&, const auto&, const auto& out) {
     pivots = out.pivot_cols;
     return true;

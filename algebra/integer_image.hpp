@@ -17,6 +17,7 @@
 #include "../fractions/fractions.hpp"
 #include "../fractions/integer.hpp"
 #include "../matrices/matrix.hpp"
+#include "buffer.hpp"
 #include "elimination.hpp"
 
 namespace exact_linalg::detail {
@@ -403,7 +404,7 @@ class integer_image {
 
   // Every entry in the ring (real or Gaussian over R), row-major.
   template <class E, class R>
-  bool load(std::vector<typename E::value>& out) const {
+  bool load(work_array<typename E::value>& out) const {
     out.resize(static_cast<std::size_t>(rows_ * cols_));
     for (long long i = 0; i < rows_; ++i) {
       for (long long j = 0; j < cols_; ++j) {
@@ -426,7 +427,7 @@ class integer_image {
   long long cols_;
   bool complex_ = false;
   bool all_whole_ = true;
-  std::vector<uint128> scales_;
+  buffer<uint128> scales_;
   std::vector<bool> scales_fit_;
 };
 
@@ -578,13 +579,13 @@ T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool 
       using E64 = decltype(e64);
       using E128 = decltype(e128);
       using EBIG = decltype(ebig);
-      std::vector<typename E64::value> m64;
+      work_array<typename E64::value> m64;
       elimination_result<typename E64::value> s64;
       const bool have64 = image.template load<E64, ring_64>(m64);
       if (have64 && eliminate<E64>(m64, image.rows(), image.cols(), pivot_cols, jordan, s64)) {
         return finish(ring_64{}, E64{}, image, m64, s64);
       }
-      std::vector<typename E128::value> m128;
+      work_array<typename E128::value> m128;
       elimination_result<typename E128::value> s128;
       bool have128 = true;
       if (have64) {
@@ -595,7 +596,7 @@ T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool 
       if (have128 && eliminate<E128>(m128, image.rows(), image.cols(), pivot_cols, jordan, s128)) {
         return finish(ring_128{}, E128{}, image, m128, s128);
       }
-      std::vector<typename EBIG::value> mbig;
+      work_array<typename EBIG::value> mbig;
       elimination_result<typename EBIG::value> sbig;
       if (have128) {
         widen(m128, s128, mbig, sbig);
@@ -627,7 +628,7 @@ cnumber entry_over(const typename E::value& x, const typename E::value& den, boo
 // a_cols) in which every free variable is 0; false where an entry has no
 // 64-bit pair.
 template <class R, class E>
-bool fill_solution(const std::vector<typename E::value>& m, long long cols, long long a_cols,
+bool fill_solution(const work_array<typename E::value>& m, long long cols, long long a_cols,
                    long long b_cols, const elimination_result<typename E::value>& out, matrix& x) {
   for (long long k = 0; k < out.rank; ++k) {
     const long long row = out.pivot_cols[static_cast<std::size_t>(k)];
@@ -644,8 +645,8 @@ bool fill_solution(const std::vector<typename E::value>& m, long long cols, long
 // Whether the rows below the rank hold a nonzero entry in columns from
 // first on: then [a | b] has no solution.
 template <class E>
-bool has_nonzero_beyond_rank(const std::vector<typename E::value>& m, long long rows,
-                             long long cols, long long first, long long rank) {
+bool has_nonzero_beyond_rank(const work_array<typename E::value>& m, long long rows, long long cols,
+                             long long first, long long rank) {
   for (long long i = rank; i < rows; ++i) {
     for (long long j = first; j < cols; ++j) {
       if (!E::is_zero(m[static_cast<std::size_t>(i * cols + j)])) return true;

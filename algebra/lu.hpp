@@ -27,10 +27,10 @@
 #include <numeric>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../matrices/matrix.hpp"
+#include "buffer.hpp"
 #include "elimination.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
@@ -43,9 +43,9 @@ namespace exact_linalg::detail {
 // (counted from the current one) it was found in, and the final order of
 // the rows (order[q] is the row of a that ends as row q).
 struct lu_shape {
-  std::vector<long long> pivots;
-  std::vector<long long> chosen;
-  std::vector<long long> order;
+  buffer<long long> pivots;
+  buffer<long long> chosen;
+  buffer<long long> order;
 };
 
 inline bool operator==(const lu_shape& x, const lu_shape& y) {
@@ -69,9 +69,10 @@ inline bool better_shape(const lu_shape& better, const lu_shape& worse) {
 // entry there becomes row r (u's and l's rows swapped with it, and the
 // order), then clear(r, c) clears the rows below; false where clear gives
 // up. The shape records every step.
-template <class T, class Clear>
-bool eliminate_by_hand(std::vector<T>& u, std::vector<T>& l, long long rows, long long cols,
-                       lu_shape& shape, const Clear& clear) {
+template <class Array, class Clear>
+bool eliminate_by_hand(Array& u, Array& l, long long rows, long long cols, lu_shape& shape,
+                       const Clear& clear) {
+  using T = typename Array::value_type;
   l.assign(static_cast<std::size_t>(rows * rows), T{});
   const auto steps = static_cast<std::size_t>(rows < cols ? rows : cols);
   shape.pivots.clear();
@@ -103,8 +104,8 @@ bool eliminate_by_hand(std::vector<T>& u, std::vector<T>& l, long long rows, lon
 
 // The elimination of the rows x cols forms in u, in place, with the
 // multipliers into l (rows x rows, row-major, below the diagonal).
-inline void lu_modulo(std::vector<std::uint64_t>& u, long long rows, long long cols,
-                      const word_modulus& p, std::vector<std::uint64_t>& l, lu_shape& shape) {
+inline void lu_modulo(buffer<std::uint64_t>& u, long long rows, long long cols,
+                      const word_modulus& p, buffer<std::uint64_t>& l, lu_shape& shape) {
   const auto at = [cols](long long i, long long j) {
     return static_cast<std::size_t>(i * cols + j);
   };
@@ -125,8 +126,8 @@ inline void lu_modulo(std::vector<std::uint64_t>& u, long long rows, long long c
 
 // The inverse of the unit lower triangular n x n forms in l (the diagonal
 // not stored), appended to out.
-inline void append_lower_inverse(const std::vector<std::uint64_t>& l, long long n,
-                                 const word_modulus& p, std::vector<std::uint64_t>& out) {
+inline void append_lower_inverse(const buffer<std::uint64_t>& l, long long n, const word_modulus& p,
+                                 buffer<std::uint64_t>& out) {
   const std::size_t base = out.size();
   out.resize(base + static_cast<std::size_t>(n * n), 0);
   std::uint64_t* const w = out.data() + base;
@@ -145,8 +146,8 @@ inline void append_lower_inverse(const std::vector<std::uint64_t>& l, long long 
 
 // The three matrices of a factorization: the permutation from the row
 // order, the multipliers below a unit diagonal, the echelon rows.
-inline lu_result lu_matrices(const std::vector<long long>& order, long long cols,
-                             const std::vector<cnumber>& l, const std::vector<cnumber>& u) {
+inline lu_result lu_matrices(const buffer<long long>& order, long long cols,
+                             const buffer<cnumber>& l, const buffer<cnumber>& u) {
   const auto rows = static_cast<long long>(order.size());
   lu_result out{outcome::exact, matrix(rows, rows), matrix(rows, rows), matrix(rows, cols)};
   if (!has_shape(out.p, rows, rows) || !has_shape(out.l, rows, rows) ||
@@ -180,14 +181,13 @@ enum class lu_pass { answered, no_pair, gave_up };
 // (S^-1 U). These are the hand elimination's factors exactly, so one entry
 // with no pair proves that they have none.
 template <class R>
-lu_pass lu_fraction_free(std::vector<typename R::value>& m,
-                         const std::vector<std::uint64_t>& multiples, long long rows,
-                         long long cols, lu_result& out) {
+lu_pass lu_fraction_free(work_array<typename R::value>& m, const buffer<std::uint64_t>& multiples,
+                         long long rows, long long cols, lu_result& out) {
   using value = typename R::value;
-  std::vector<value> l;
+  work_array<value> l;
   lu_shape shape;
-  std::vector<value> pivots;    // the held pivot of each step
-  std::vector<value> divisors;  // D_s
+  work_array<value> pivots;    // the held pivot of each step
+  work_array<value> divisors;  // D_s
   pivots.reserve(static_cast<std::size_t>(rows < cols ? rows : cols));
   divisors.reserve(pivots.capacity() + 1);
   divisors.push_back(R::one());
@@ -233,8 +233,8 @@ lu_pass lu_fraction_free(std::vector<typename R::value>& m,
       return ratio_of_big(x, y);
     }
   };
-  std::vector<cnumber> lf(static_cast<std::size_t>(rows * rows));
-  std::vector<cnumber> uf(static_cast<std::size_t>(rows * cols));
+  buffer<cnumber> lf(static_cast<std::size_t>(rows * rows));
+  buffer<cnumber> uf(static_cast<std::size_t>(rows * cols));
   for (long long q = 0; q < rows; ++q) {
     for (long long s = 0; s < q && s < r; ++s) {
       const value& v = l[static_cast<std::size_t>(q * rows + s)];
@@ -275,8 +275,8 @@ inline lu_pass lu_whole(const matrix& a, lu_result& out) {
   const long long cols = a.get_num_cols();
   std::size_t size = 0;
   if (!checked_size(rows, cols, size) || !checked_size(rows, rows, size)) return lu_pass::gave_up;
-  std::vector<long long> m(static_cast<std::size_t>(rows * cols));
-  std::vector<std::uint64_t> multiples;  // d_i, none where every entry is whole
+  buffer<long long> m(static_cast<std::size_t>(rows * cols));
+  buffer<std::uint64_t> multiples;  // d_i, none where every entry is whole
   const auto load = [&] {
     std::uint64_t largest = 0;
     if (whole_entries(a, m.data(), largest)) return true;
@@ -289,7 +289,7 @@ inline lu_pass lu_whole(const matrix& a, lu_result& out) {
   if (narrow != lu_pass::gave_up || rows > wide_lu_limit || cols > wide_lu_limit) return narrow;
   // The 64-bit pass left m half eliminated: loaded again, and widened.
   load();
-  std::vector<int128> wide(m.begin(), m.end());
+  buffer<int128> wide(m.begin(), m.end());
   return lu_fraction_free<ring_128>(wide, multiples, rows, cols, out);
 }
 
@@ -303,8 +303,8 @@ inline lu_result lu_exact(const matrix& a) {
   const long long cols = a.get_num_cols();
   std::size_t size = 0;
   if (!checked_size(rows, cols, size) || !checked_size(rows, rows, size)) return none();
-  std::vector<cnumber> u(static_cast<std::size_t>(rows * cols));
-  std::vector<cnumber> l;
+  buffer<cnumber> u(static_cast<std::size_t>(rows * cols));
+  buffer<cnumber> l;
   lu_shape shape;
   const auto at = [cols](long long i, long long j) {
     return static_cast<std::size_t>(i * cols + j);
@@ -339,8 +339,8 @@ inline lu_result lu_exact(const matrix& a) {
 struct lu_residues {
   std::uint64_t prime = 0;
   lu_shape shape;
-  std::vector<std::uint64_t> re;  // l's entries, u's, then those of l's inverse
-  std::vector<std::uint64_t> im;
+  buffer<std::uint64_t> re;  // l's entries, u's, then those of l's inverse
+  buffer<std::uint64_t> im;
 };
 
 inline bool lu_at_prime(const matrix& a, bool gaussian, const residue_field& field,
@@ -348,12 +348,12 @@ inline bool lu_at_prime(const matrix& a, bool gaussian, const residue_field& fie
   const word_modulus& p = field.mod;
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
-  std::vector<std::uint64_t> u, l;
+  buffer<std::uint64_t> u, l;
   if (!residues_of(a, field, false, u)) return false;
   lu_modulo(u, rows, cols, p, l, out.shape);
   out.prime = p.modulus();
-  std::vector<std::uint64_t> first = l;
-  first.insert(first.end(), u.begin(), u.end());
+  buffer<std::uint64_t> first = l;
+  first.append(u.begin(), u.end());
   append_lower_inverse(l, rows, p, first);
   if (!gaussian) {
     parts_of_images(field, first, nullptr, out.re, out.im);
@@ -363,8 +363,8 @@ inline bool lu_at_prime(const matrix& a, bool gaussian, const residue_field& fie
   if (!residues_of(a, {p, p.subtract(0, field.root_of_minus_one)}, false, u)) return false;
   lu_modulo(u, rows, cols, p, l, other_shape);
   if (!(other_shape == out.shape)) return false;
-  std::vector<std::uint64_t> second = l;
-  second.insert(second.end(), u.begin(), u.end());
+  buffer<std::uint64_t> second = l;
+  second.append(u.begin(), u.end());
   append_lower_inverse(l, rows, p, second);
   parts_of_images(field, first, &second, out.re, out.im);
   return true;
@@ -383,9 +383,9 @@ inline bool lu_from_images(const matrix& a, bool gaussian, const lu_residues& be
   const auto u_count = static_cast<std::size_t>(rows * cols);
   part_rebuilder rebuilder(best.prime, agreeing.prime);
   const auto rebuild = [&](std::size_t first, long long run_count, long long run_length,
-                           bool by_columns, std::vector<cnumber>& out_entries) {
+                           bool by_columns, buffer<cnumber>& out_entries) {
     out_entries.resize(static_cast<std::size_t>(run_count * run_length));
-    std::vector<cnumber> run;
+    buffer<cnumber> run;
     const auto length = static_cast<std::size_t>(run_length);
     for (std::size_t r = 0; r < static_cast<std::size_t>(run_count); ++r) {
       const auto index = [&](std::size_t k) {
@@ -401,10 +401,10 @@ inline bool lu_from_images(const matrix& a, bool gaussian, const lu_residues& be
     }
     return true;
   };
-  std::vector<cnumber> l, u, w;
+  buffer<cnumber> l, u, w;
   if (!rebuild(0, rows, rows, true, l) || !rebuild(l_count, rows, cols, false, u)) return false;
   for (long long i = 0; i < rows; ++i) l[static_cast<std::size_t>(i * rows + i)] = cnumber(1, 0);
-  const std::vector<std::uint64_t> known{best.prime, agreeing.prime};
+  const buffer<std::uint64_t> known{best.prime, agreeing.prime};
   const matrix permuted = filled(rows, cols, [&](long long i, long long j) {
     return a.get_entry(best.shape.order[static_cast<std::size_t>(i)], j);
   });
@@ -421,7 +421,7 @@ inline bool lu_from_images(const matrix& a, bool gaussian, const lu_residues& be
     const matrix upper = filled(rows, cols, [&](long long i, long long j) {
       return u[static_cast<std::size_t>(i * cols + j)];
     });
-    std::vector<cnumber> pa(u_count);
+    buffer<cnumber> pa(u_count);
     for (long long i = 0; i < rows; ++i) {
       for (long long j = 0; j < cols; ++j)
         pa[static_cast<std::size_t>(i * cols + j)] = permuted.get_entry(i, j);
@@ -438,7 +438,7 @@ inline bool lu_from_images(const matrix& a, bool gaussian, const lu_residues& be
       return l[static_cast<std::size_t>(i * rows + j)];
     });
     if (!has_shape(leading, rows, r)) throw std::bad_alloc();
-    const std::vector<cnumber> top(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(r * cols));
+    const buffer<cnumber> top(u.begin(), u.begin() + static_cast<std::ptrdiff_t>(r * cols));
     if (!verify_solution(leading, &permuted, top, cols, gaussian, known)) return false;
   }
   out = lu_matrices(best.shape.order, cols, l, u);

@@ -11,12 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "buffer.hpp"
 #include "elimination_kernel.hpp"
 
 namespace exact_linalg::detail {
@@ -106,7 +106,7 @@ inline bool has_zero_line(const matrix& a) {
   const long long cols = a.get_num_cols();
   const auto words = static_cast<std::size_t>((cols + 63) / 64);
   std::uint64_t few[4] = {0, 0, 0, 0};
-  std::vector<std::uint64_t> many(words > 4 ? words : 0, 0);
+  buffer<std::uint64_t> many(words > 4 ? words : 0, 0);
   std::uint64_t* const seen = words > 4 ? many.data() : few;
   const vector* held = matrix_rows::of(a);
   for (long long i = 0; i < a.get_num_rows(); ++i) {
@@ -153,7 +153,7 @@ class residue_batch {
   void finish() {
     if (pending_.empty()) return;
     // prefix[k] = d_0 ... d_(k-1), then one inverse of the whole product.
-    std::vector<std::uint64_t> prefix(pending_.size());
+    buffer<std::uint64_t> prefix(pending_.size());
     std::uint64_t running = m_.one();
     for (std::size_t k = 0; k < pending_.size(); ++k) {
       prefix[k] = running;
@@ -175,21 +175,21 @@ class residue_batch {
     std::uint64_t den;
   };
   const word_modulus& m_;
-  std::vector<entry> pending_;
+  buffer<entry> pending_;
 };
 
 // The forms of count entries, entry(k) giving the k-th, into out; false
 // where the prime divides a denominator.
 template <class Entry>
 bool residues_of_entries(std::size_t count, const Entry& entry, const residue_field& field,
-                         std::vector<std::uint64_t>& out) {
+                         buffer<std::uint64_t>& out) {
   const word_modulus& m = field.mod;
   out.assign(count, 0);
   std::size_t complex_count = 0;
   for (std::size_t k = 0; k < count; ++k) complex_count += entry(k).get_i() == 0 ? 0 : 1;
   // Filled to its size before any slot's address is taken.
-  std::vector<std::uint64_t> imaginary(complex_count);
-  std::vector<std::size_t> cells(complex_count);
+  buffer<std::uint64_t> imaginary(complex_count);
+  buffer<std::size_t> cells(complex_count);
   residue_batch batch(m);
   std::size_t next = 0;
   for (std::size_t k = 0; k < count; ++k) {
@@ -209,7 +209,7 @@ bool residues_of_entries(std::size_t count, const Entry& entry, const residue_fi
 // The rows x cols image of a (of its transpose, with transposed), row-major;
 // false where the prime divides a denominator. Short rows read as zeros.
 inline bool residues_of(const matrix& a, const residue_field& field, bool transposed,
-                        std::vector<std::uint64_t>& out) {
+                        buffer<std::uint64_t>& out) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const vector* held = matrix_rows::of(a);
@@ -259,7 +259,7 @@ inline small_prime_rank rank_modulo_small_prime(const matrix& a) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const small_modulus q(small_prime);
-  std::vector<std::uint64_t> m(static_cast<std::size_t>(rows * cols), 0);
+  buffer<std::uint64_t> m(static_cast<std::size_t>(rows * cols), 0);
   const vector* held = matrix_rows::of(a);
   for (long long i = 0; i < rows; ++i) {
     const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
@@ -284,9 +284,9 @@ inline small_prime_rank rank_modulo_small_prime(const matrix& a) {
 // values, second, with i sent to -s: the real part is (first + second) / 2,
 // the imaginary (first - second) / (2 s). Without second the imaginary
 // parts are 0.
-inline void parts_of_images(const residue_field& field, const std::vector<std::uint64_t>& first,
-                            const std::vector<std::uint64_t>* second,
-                            std::vector<std::uint64_t>& re, std::vector<std::uint64_t>& im) {
+inline void parts_of_images(const residue_field& field, const buffer<std::uint64_t>& first,
+                            const buffer<std::uint64_t>* second, buffer<std::uint64_t>& re,
+                            buffer<std::uint64_t>& im) {
   const word_modulus& p = field.mod;
   const std::size_t count = first.size();
   re.resize(count);
@@ -405,7 +405,7 @@ bool two_agreeing_primes(prime_walk& primes, int tries, const AtPrime& at_prime,
 // has no fraction with 64-bit terms.
 template <class Residues, class Index>
 bool rebuild_entries(part_rebuilder& rebuilder, const Residues& x, const Residues& y,
-                     std::size_t count, const Index& index, std::vector<cnumber>& out) {
+                     std::size_t count, const Index& index, buffer<cnumber>& out) {
   out.resize(count);
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t e = index(k);
@@ -440,6 +440,18 @@ class lcm_bits {
   double sum_ = 0;
 };
 
+// Row bounds sorted the largest first, by insertion: its n^2 / 2 steps at
+// most are nothing beside an elimination's n^3, and std::sort would add 2 %
+// to the compilation of every file that calls rank.
+inline void sort_largest_first(buffer<double>& bits) {
+  for (std::size_t k = 1; k < bits.size(); ++k) {
+    const double x = bits[k];
+    std::size_t at = k;
+    for (; at > 0 && bits[at - 1] < x; --at) bits[at] = bits[at - 1];
+    bits[at] = x;
+  }
+}
+
 // |re| + |im| as a double; log2 of the largest of them, from above, is
 // log2_above(largest) (-1e300 for 0).
 inline double magnitude_of(const cnumber& z) {
@@ -452,7 +464,7 @@ inline double log2_above(double m) { return m == 0 ? -1e300 : fp::log2(m) + 1e-9
 // right_k below 2^left(k) and 2^right(k): log2 of the largest of those
 // bounds over the parts that have a value, from above.
 template <class Left, class Right>
-double part_bound_bits(const std::vector<cnumber>& x, const Left& left, const Right& right) {
+double part_bound_bits(const buffer<cnumber>& x, const Left& left, const Right& right) {
   double bits = 0;
   for (std::size_t k = 0; k < x.size(); ++k) {
     for (const fraction& q : {x[k].get_r(), x[k].get_i()}) {
@@ -527,7 +539,7 @@ long long solution_check_primes(const matrix& a, const matrix* b, const XEntry& 
 // below 2^63 < p. They count towards the bound without a check.
 template <class XEntry>
 bool verify_solution_of(const matrix& a, const matrix* b, const XEntry& x_entry, long long k,
-                        bool gaussian, const std::vector<std::uint64_t>& known) {
+                        bool gaussian, const buffer<std::uint64_t>& known) {
   const long long rows = a.get_num_rows();
   const long long n = a.get_num_cols();
   const auto b_entry = [&](long long i, long long j) {
@@ -549,7 +561,7 @@ bool verify_solution_of(const matrix& a, const matrix* b, const XEntry& x_entry,
   auto used = static_cast<long long>(known.size());
   if (used >= primes_needed) return true;
   prime_walk primes(gaussian);
-  std::vector<std::uint64_t> ra, rb, rx, row(static_cast<std::size_t>(k));
+  buffer<std::uint64_t> ra, rb, rx, row(static_cast<std::size_t>(k));
   const auto b_at = [&](std::size_t e) {
     return b_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
   };
@@ -591,9 +603,8 @@ bool verify_solution_of(const matrix& a, const matrix* b, const XEntry& x_entry,
 }
 
 // The same for x held as a vector.
-inline bool verify_solution(const matrix& a, const matrix* b, const std::vector<cnumber>& x,
-                            long long k, bool gaussian,
-                            const std::vector<std::uint64_t>& known = {}) {
+inline bool verify_solution(const matrix& a, const matrix* b, const buffer<cnumber>& x, long long k,
+                            bool gaussian, const buffer<std::uint64_t>& known = {}) {
   return verify_solution_of(
       a, b, [&x](std::size_t e) { return x[e]; }, k, gaussian, known);
 }

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "../fractions/modular.hpp"
+#include "buffer.hpp"
 
 namespace exact_linalg::detail {
 
-using polynomial_forms = std::vector<std::uint64_t>;
+using polynomial_forms = buffer<std::uint64_t>;
 
 // Drops the leading zeros (the zero polynomial is empty).
 inline void trim(polynomial_forms& f) {
@@ -156,8 +157,8 @@ inline polynomial_forms lcm_of(const polynomial_forms& a, const polynomial_forms
 // gcd(g, (x + t)^((p - 1) / 2) - 1) for t = 1, 2, ... (each splits a
 // product of two or more factors with probability about 1/2, so the order
 // of t changes the running time only).
-inline std::vector<std::uint64_t> roots_modulo(const polynomial_forms& f, const word_modulus& p) {
-  std::vector<std::uint64_t> roots;
+inline buffer<std::uint64_t> roots_modulo(const polynomial_forms& f, const word_modulus& p) {
+  buffer<std::uint64_t> roots;
   polynomial_forms derivative(f.size() > 1 ? f.size() - 1 : 0);
   for (std::size_t k = 1; k < f.size(); ++k) {
     derivative[k - 1] = p.multiply(f[k], p.enter(static_cast<std::uint64_t>(k)));

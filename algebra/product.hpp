@@ -9,12 +9,12 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/integer.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "buffer.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
 #include "product_whole.hpp"
@@ -38,10 +38,10 @@ inline bool rational_product(const matrix& a, const matrix& b, matrix& p) {
   }
   // The multiples, and the entries times them, row-major: a by rows, b by
   // columns, so that each entry is the inner product of two runs.
-  std::vector<std::uint64_t> left_scale(static_cast<std::size_t>(rows), 1);
-  std::vector<std::uint64_t> right_scale(static_cast<std::size_t>(cols), 1);
-  std::vector<long long> left(static_cast<std::size_t>(rows * inner));
-  std::vector<long long> right(static_cast<std::size_t>(inner * cols));
+  buffer<std::uint64_t> left_scale(static_cast<std::size_t>(rows), 1);
+  buffer<std::uint64_t> right_scale(static_cast<std::size_t>(cols), 1);
+  buffer<long long> left(static_cast<std::size_t>(rows * inner));
+  buffer<long long> right(static_cast<std::size_t>(inner * cols));
   // Each multiple is kept below 2^62, so that two of them multiply within
   // 128 bits.
   constexpr std::uint64_t scale_limit = std::uint64_t{1} << 62;

@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,6 +19,7 @@
 #include "../fractions/integer.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "buffer.hpp"
 #include "integer_image.hpp"
 
 namespace exact_linalg::detail {
@@ -88,7 +88,7 @@ inline bool product_on_16_bits(const long long* x, const long long* y, long long
   const long long step = (inner + 7) / 8 * 8;
   const auto size = static_cast<std::size_t>((rows + cols) * step);
   std::int16_t on_stack[2048];
-  std::vector<std::int16_t> on_heap;
+  buffer<std::int16_t> on_heap;
   std::int16_t* narrow = on_stack;
   if (size > sizeof on_stack / sizeof on_stack[0]) {
     try {
@@ -227,7 +227,7 @@ inline bool whole_product(const matrix& a, const matrix& b, matrix& p) {
     return false;
   }
   long long on_stack[1024];
-  std::vector<long long> on_heap;
+  buffer<long long> on_heap;
   long long* x = on_stack;
   if (size > sizeof on_stack / sizeof on_stack[0]) {
     try {

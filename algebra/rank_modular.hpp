@@ -24,13 +24,13 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/integer.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "buffer.hpp"
 #include "fraction_free.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
@@ -55,8 +55,8 @@ constexpr long long fraction_free_rank_limit = 8;
 // so that the sum of the squares is within (2 cols + 4) 2^-53 of its value
 // and each logarithm within 2^-40; (cols + 4) 2^-30 more covers them, and
 // the rounding of sums of these bounds.
-inline std::vector<double> scaled_row_bits(const matrix& a) {
-  std::vector<double> bits;
+inline buffer<double> scaled_row_bits(const matrix& a) {
+  buffer<double> bits;
   const long long cols = a.get_num_cols();
   for (long long i = 0; i < a.get_num_rows(); ++i) {
     double squares = 0;
@@ -74,15 +74,7 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
     bits.push_back(scale.bits() + 0.5 * fp::log2(squares) +
                    fp::ldexp(static_cast<double>(cols) + 4, -30));
   }
-  // The largest first, by insertion: its n^2 / 2 steps at most are nothing
-  // beside an elimination's n^3, and std::sort would add 2 % to the
-  // compilation of every file that calls rank.
-  for (std::size_t k = 1; k < bits.size(); ++k) {
-    const double x = bits[k];
-    std::size_t at = k;
-    for (; at > 0 && bits[at - 1] < x; --at) bits[at] = bits[at - 1];
-    bits[at] = x;
-  }
+  sort_largest_first(bits);
   return bits;
 }
 
@@ -90,7 +82,7 @@ inline std::vector<double> scaled_row_bits(const matrix& a) {
 // cleared of their denominators, from a's scaled_row_bits (the largest
 // first); twice that for Gaussian entries, as a prime that divides a
 // Gaussian minor modulo one of its images divides the minor's norm.
-inline double minor_bound_bits(const std::vector<double>& row_bits, long long r, bool gaussian) {
+inline double minor_bound_bits(const buffer<double>& row_bits, long long r, bool gaussian) {
   double bits = 1;
   for (long long k = 0; k < r && k < static_cast<long long>(row_bits.size()); ++k) {
     bits += row_bits[static_cast<std::size_t>(k)];
@@ -108,11 +100,11 @@ inline double minor_bound_bits(const std::vector<double>& row_bits, long long r,
 // row's denominators on the vector's support and the vector's cleared;
 // false where that does not fit (or an entry there is not real), for the
 // caller's next certificate.
-inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector<std::uint64_t>& m,
-                             long long cols, long long r, const std::vector<long long>& pivots,
+inline bool kernel_certifies(const matrix& a, bool transposed, const buffer<std::uint64_t>& m,
+                             long long cols, long long r, const buffer<long long>& pivots,
                              const word_modulus& p) {
   const auto bound = static_cast<uint128>(fp::sqrt(static_cast<double>(p.modulus() / 2))) - 1;
-  std::vector<char> is_pivot(static_cast<std::size_t>(cols), 0);
+  buffer<char> is_pivot(static_cast<std::size_t>(cols), 0);
   for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = 1;
   // The rows of the oriented matrix (a, or its transpose), each checked
   // against x on x's support.
@@ -121,11 +113,11 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
     return transposed ? a.get_entry(col, row) : a.get_entry(row, col);
   };
   const auto most = static_cast<std::size_t>(r + 1);
-  std::vector<long long> support(most);
-  std::vector<std::uint64_t> forms(most);
-  std::vector<cnumber> x(most);
-  std::vector<long long> cleared(most);
-  std::vector<fraction> on_support(most);  // a row's entries there
+  buffer<long long> support(most);
+  buffer<std::uint64_t> forms(most);
+  buffer<cnumber> x(most);
+  buffer<long long> cleared(most);
+  buffer<fraction> on_support(most);  // a row's entries there
   for (long long f = 0; f < cols; ++f) {
     if (is_pivot[static_cast<std::size_t>(f)] != 0) continue;
     for (long long i = r - 1; i >= 0; --i) {
@@ -190,8 +182,8 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const std::vector
 // The nonzero entries of each row and column of a, and the kinds of its
 // entries, from one pass over them.
 struct nonzero_counts {
-  std::vector<long long> in_rows;
-  std::vector<long long> in_cols;
+  buffer<long long> in_rows;
+  buffer<long long> in_cols;
   long long total = 0;
   entry_kinds kinds;
 
@@ -218,7 +210,7 @@ struct nonzero_counts {
   // The rows and the columns that are not 0: the rank is at most the
   // fewer of them.
   long long lines_bound() const {
-    const auto nonzero = [](const std::vector<long long>& counts) {
+    const auto nonzero = [](const buffer<long long>& counts) {
       return static_cast<long long>(counts.size()) -
              static_cast<long long>(std::count(counts.begin(), counts.end(), 0));
     };
@@ -227,7 +219,7 @@ struct nonzero_counts {
   // Whether the zero pattern settles part of the rank (see peel_singletons):
   // a sparse matrix with a line of at most one nonzero entry.
   bool worth_peeling() const {
-    const auto has_single = [](const std::vector<long long>& counts) {
+    const auto has_single = [](const buffer<long long>& counts) {
       return std::any_of(counts.begin(), counts.end(), [](long long c) { return c <= 1; });
     };
     const double cells = static_cast<double>(in_rows.size()) * static_cast<double>(in_cols.size());
@@ -243,8 +235,8 @@ struct nonzero_counts {
 // left (rows x cols of a, kept in order). Linear in the nonzeros.
 struct peeled_pattern {
   long long rank = 0;
-  std::vector<long long> rows;
-  std::vector<long long> cols;
+  buffer<long long> rows;
+  buffer<long long> cols;
 };
 inline peeled_pattern peel_singletons(const matrix& a, const nonzero_counts& counts) {
   const long long rows = a.get_num_rows();
@@ -253,14 +245,14 @@ inline peeled_pattern peel_singletons(const matrix& a, const nonzero_counts& cou
   // line rows + j; each line lists the lines that cross it at a nonzero
   // entry, from start[line] on.
   const auto lines = static_cast<std::size_t>(rows + cols);
-  std::vector<long long> count(lines);
+  buffer<long long> count(lines);
   std::copy(counts.in_rows.begin(), counts.in_rows.end(), count.begin());
   std::copy(counts.in_cols.begin(), counts.in_cols.end(), count.begin() + rows);
-  std::vector<long long> start(lines + 1, 0);
+  buffer<long long> start(lines + 1, 0);
   for (std::size_t k = 0; k < lines; ++k) start[k + 1] = start[k] + count[k];
-  std::vector<long long> across(static_cast<std::size_t>(start[lines]));
+  buffer<long long> across(static_cast<std::size_t>(start[lines]));
   {
-    std::vector<long long> next(start.begin(), start.end() - 1);
+    buffer<long long> next(start.begin(), start.end() - 1);
     const vector* held = matrix_rows::of(a);
     for (long long i = 0; i < rows; ++i) {
       const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
@@ -273,8 +265,8 @@ inline peeled_pattern peel_singletons(const matrix& a, const nonzero_counts& cou
     }
   }
   // A line is gone once peeled or emptied; count holds its live entries.
-  std::vector<char> gone(lines, 0);
-  std::vector<long long> singles;  // lines to peel
+  buffer<char> gone(lines, 0);
+  buffer<long long> singles;  // lines to peel
   for (std::size_t k = 0; k < lines; ++k) {
     if (count[k] == 1) singles.push_back(static_cast<long long>(k));
   }
@@ -323,8 +315,8 @@ inline long long rank_by_word_primes(const matrix& a, const nonzero_counts* know
   const bool gaussian = known != nullptr ? known->kinds.gaussian : kinds_of(a).gaussian;
   const long long full = rows < cols ? rows : cols;
   prime_walk primes(gaussian);
-  std::vector<std::uint64_t> m;
-  std::vector<long long> pivots;
+  buffer<std::uint64_t> m;
+  buffer<long long> pivots;
   residue_field field = primes.next();
   while (!residues_of(a, field, false, m)) field = primes.next();
   long long best = eliminate_modulo(m, rows, cols, field.mod, false, pivots);
@@ -334,7 +326,7 @@ inline long long rank_by_word_primes(const matrix& a, const nonzero_counts* know
 
   // A kernel from this prime's echelon form, of a and then of its transpose.
   if (kernel_certifies(a, false, m, cols, best, pivots, field.mod)) return best;
-  std::vector<long long> transposed_pivots;
+  buffer<long long> transposed_pivots;
   if (residues_of(a, field, true, m) &&
       eliminate_modulo(m, cols, rows, field.mod, false, transposed_pivots) == best &&
       kernel_certifies(a, true, m, rows, best, transposed_pivots, field.mod)) {
@@ -342,7 +334,7 @@ inline long long rank_by_word_primes(const matrix& a, const nonzero_counts* know
   }
 
   // Hadamard's bound, over as many primes as it takes; each is above 2^63.
-  const std::vector<double> row_bits = scaled_row_bits(a);
+  const buffer<double> row_bits = scaled_row_bits(a);
   double proven_bits = 63;
   for (;;) {
     if (proven_bits > minor_bound_bits(row_bits, best + 1, gaussian)) return best;

@@ -24,6 +24,7 @@
 
 #include "../fractions/fractions.hpp"
 #include "../matrices/matrix.hpp"
+#include "buffer.hpp"
 #include "fraction_free.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
@@ -36,9 +37,9 @@ namespace exact_linalg::detail {
 // prime) of the real and imaginary parts of the pivot rows.
 struct reduced_residues {
   std::uint64_t prime = 0;
-  std::vector<long long> pivots;
-  std::vector<std::uint64_t> re;
-  std::vector<std::uint64_t> im;
+  buffer<long long> pivots;
+  buffer<std::uint64_t> re;
+  buffer<std::uint64_t> im;
 };
 
 // false where the prime divides a denominator, or the two images of a
@@ -48,7 +49,7 @@ inline bool reduce_modulo(const matrix& a, bool gaussian, const residue_field& f
   const word_modulus& p = field.mod;
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
-  std::vector<std::uint64_t> m;
+  buffer<std::uint64_t> m;
   if (!residues_of(a, field, false, m)) return false;
   const long long r = eliminate_modulo(m, rows, cols, p, true, out.pivots);
   out.prime = p.modulus();
@@ -58,8 +59,8 @@ inline bool reduce_modulo(const matrix& a, bool gaussian, const residue_field& f
     parts_of_images(field, m, nullptr, out.re, out.im);
     return true;
   }
-  std::vector<std::uint64_t> other;
-  std::vector<long long> other_pivots;
+  buffer<std::uint64_t> other;
+  buffer<long long> other_pivots;
   if (!residues_of(a, {p, p.subtract(0, field.root_of_minus_one)}, false, other) ||
       eliminate_modulo(other, rows, cols, p, true, other_pivots) != r ||
       other_pivots != out.pivots) {
@@ -72,8 +73,7 @@ inline bool reduce_modulo(const matrix& a, bool gaussian, const residue_field& f
 
 // Whether the pivots `better` come from a prime closer to the truth than
 // `worse`: more of them, or as many and each as early or earlier.
-inline bool better_pivots(const std::vector<long long>& better,
-                          const std::vector<long long>& worse) {
+inline bool better_pivots(const buffer<long long>& better, const buffer<long long>& worse) {
   if (better.size() != worse.size()) return better.size() > worse.size();
   for (std::size_t k = 0; k < better.size(); ++k) {
     if (better[k] != worse[k]) return better[k] < worse[k];
@@ -106,7 +106,7 @@ inline small_prime_rank column_rank_modulo_small_prime(const matrix& a) {
 
 // The form of a matrix of full column rank, the identity over zero rows,
 // into r (rows x cols, 0) and its pivots.
-inline void identity_form(matrix& r, std::vector<long long>& pivots) {
+inline void identity_form(matrix& r, buffer<long long>& pivots) {
   pivots.clear();
   pivots.reserve(static_cast<std::size_t>(r.get_num_cols()));
   for (long long k = 0; k < r.get_num_cols(); ++k) {
@@ -162,10 +162,10 @@ inline void images_at_proven_pivots(const matrix& a, bool gaussian, long long r,
 inline bool form_from_images(const matrix& a, bool gaussian, const form_images& images, matrix& r) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
-  const std::vector<long long>& p = images.best.pivots;
+  const buffer<long long>& p = images.best.pivots;
   const auto rank = static_cast<long long>(p.size());
   part_rebuilder rebuilder(images.best.prime, images.agreeing.prime);
-  std::vector<cnumber> form;
+  buffer<cnumber> form;
   if (!rebuild_entries(rebuilder, images.best, images.agreeing,
                        static_cast<std::size_t>(rank * cols), same_index, form)) {
     return false;
@@ -202,7 +202,7 @@ inline bool form_from_images(const matrix& a, bool gaussian, const form_images& 
 // then hold the form's own residues, and Wang's reconstruction finds every
 // entry that has a 64-bit pair: a part it cannot rebuild, or a candidate
 // that fails the check, proves no_pair.
-inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<long long>& pivots,
+inline modular_form rref_by_residues(const matrix& a, matrix& r, buffer<long long>& pivots,
                                      form_images* images = nullptr, bool need_pivots = true) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
@@ -215,7 +215,7 @@ inline modular_form rref_by_residues(const matrix& a, matrix& r, std::vector<lon
     return modular_form::found;
   }
   if (small == small_prime_rank::not_whole) {
-    std::vector<std::uint64_t> m;
+    buffer<std::uint64_t> m;
     const residue_field field = primes.next();
     if (residues_of(a, field, false, m) &&
         eliminate_modulo(m, rows, cols, field.mod, false, pivots) == cols) {
@@ -279,7 +279,7 @@ constexpr long long fraction_free_rref_limit = 16;
 // primes prove the form has no 64-bit pair (by from_pivots(pivots); none
 // gives too_large), which is also where fraction-free gives up on a small
 // one.
-inline matrix_result no_pair_form(const std::vector<long long>&) {
+inline matrix_result no_pair_form(const buffer<long long>&) {
   return matrix_result{outcome::too_large, matrix(0, 0)};
 }
 template <class FractionFree, class FromForm, class FromPivots = decltype(&no_pair_form)>
@@ -295,7 +295,7 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
       if (column_rank_modulo_small_prime(a) == small_prime_rank::full) {
         matrix r(rows, cols);
         if (has_shape(r, rows, cols)) {
-          std::vector<long long> pivots;
+          buffer<long long> pivots;
           identity_form(r, pivots);
           return from_form(std::move(r), pivots);
         }
@@ -310,7 +310,7 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
   try {
     matrix r(rows, cols);
     if (!has_shape(r, rows, cols)) return matrix_result{outcome::too_large, matrix(0, 0)};
-    std::vector<long long> pivots;
+    buffer<long long> pivots;
     constexpr bool need_pivots = !std::is_same_v<FromPivots, decltype(&no_pair_form)>;
     if (rref_by_residues(a, r, pivots, nullptr, need_pivots) == modular_form::found) {
       return from_form(std::move(r), pivots);
@@ -325,7 +325,7 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
 inline matrix_result rref_any(const matrix& a) {
   return from_reduced_form(
       a, [&a] { return rref_fraction_free(a); },
-      [](matrix r, const std::vector<long long>&) {
+      [](matrix r, const buffer<long long>&) {
         return matrix_result{outcome::exact, std::move(r)};
       });
 }
@@ -336,7 +336,7 @@ inline matrix_result nullspace_any(const matrix& a) {
   const long long cols = a.get_num_cols();
   return from_reduced_form(
       a, [&a] { return nullspace_fraction_free(a); },
-      [cols](matrix r, const std::vector<long long>& pivots) {
+      [cols](matrix r, const buffer<long long>& pivots) {
         const auto rank = static_cast<long long>(pivots.size());
         if (rank == cols) return matrix_result{outcome::exact, matrix(cols, 0)};
         std::vector<bool> is_pivot(static_cast<std::size_t>(cols), false);
@@ -396,7 +396,7 @@ inline matrix_result solve_any(const matrix& a, const matrix& b) {
     matrix r(rows, width);
     matrix x(n, k);
     if (!has_shape(r, rows, width) || !has_shape(x, n, k)) return none();
-    std::vector<long long> pivots;
+    buffer<long long> pivots;
     form_images images;
     const modular_form form = rref_by_residues(joined, r, pivots, &images);
     // The form of [a | b] holds a's: its pivots before column n are a's
@@ -413,7 +413,7 @@ inline matrix_result solve_any(const matrix& a, const matrix& b) {
       }
     } else {
       part_rebuilder rebuilder(images.best.prime, images.agreeing.prime);
-      std::vector<cnumber> columns;  // rank x k, the form's last k columns
+      buffer<cnumber> columns;  // rank x k, the form's last k columns
       if (!rebuild_entries(
               rebuilder, images.best, images.agreeing, static_cast<std::size_t>(rank * k),
               [width, n, k](std::size_t e) {

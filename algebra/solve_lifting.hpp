@@ -24,12 +24,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/integer.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
+#include "buffer.hpp"
 #include "elimination_kernel.hpp"
 #include "integer_image.hpp"
 #include "modular_elimination.hpp"
@@ -40,13 +40,13 @@ namespace exact_linalg::detail {
 // as 64-bit whole numbers: a's n x n row-major into left, b's n x k into
 // right. False where an entry is not real or finite, or a multiple or an
 // entry leaves 64 bits.
-inline bool cleared_rows(const matrix& a, const matrix& b, std::vector<long long>& left,
-                         std::vector<long long>& right) {
+inline bool cleared_rows(const matrix& a, const matrix& b, buffer<long long>& left,
+                         buffer<long long>& right) {
   const long long n = a.get_num_rows();
   const long long k = b.get_num_cols();
   left.resize(static_cast<std::size_t>(n * n));
   right.resize(static_cast<std::size_t>(n * k));
-  std::vector<long long> row(static_cast<std::size_t>(n + k));
+  buffer<long long> row(static_cast<std::size_t>(n + k));
   for (long long i = 0; i < n; ++i) {
     std::uint64_t scale = 1;
     const auto entry = [&](long long j) {
@@ -65,7 +65,7 @@ inline bool cleared_rows(const matrix& a, const matrix& b, std::vector<long long
 class crout_factors {
  public:
   // False where the forms in m are singular modulo p.
-  bool factor(std::vector<std::uint64_t> m, long long n, const word_modulus& p) {
+  bool factor(buffer<std::uint64_t> m, long long n, const word_modulus& p) {
     lu_ = std::move(m);
     n_ = n;
     swapped_with_.clear();
@@ -94,10 +94,10 @@ class crout_factors {
     return lu_[static_cast<std::size_t>(i * n_ + j)];
   }
 
-  std::vector<std::uint64_t> lu_;
+  buffer<std::uint64_t> lu_;
   long long n_ = 0;
-  std::vector<long long> swapped_with_;
-  std::vector<std::uint64_t> inverse_diagonal_;
+  buffer<long long> swapped_with_;
+  buffer<std::uint64_t> inverse_diagonal_;
 };
 
 // A signed whole number of 192 bits: low words and a signed high word.
@@ -191,20 +191,20 @@ class lifted_rebuilder {
 inline modular_solve solve_by_lifting(const matrix& a, const matrix& b, matrix& x) {
   const long long n = a.get_num_rows();
   const long long k = b.get_num_cols();
-  std::vector<long long> left;
-  std::vector<long long> right;
+  buffer<long long> left;
+  buffer<long long> right;
   if (!cleared_rows(a, b, left, right)) return modular_solve::inapplicable;
   // One prime, p^2 > 2^127 (p > 2^63.5) for Wang's bound; where a is
   // singular modulo it, its rank decides.
   const word_modulus p = prime_walk(false).next().mod;
   static_assert(std::uint64_t{0} - 59 > 0xb504f333f9de6484, "the first prime is above 2^63.5");
-  std::vector<std::uint64_t> forms(left.size());
+  buffer<std::uint64_t> forms(left.size());
   for (std::size_t e = 0; e < left.size(); ++e) forms[e] = form_of(left[e], p);
   crout_factors lu;
   if (!lu.factor(std::move(forms), n, p)) return modular_solve::undecided;
   const panel_sums sums(p);
-  std::vector<std::uint64_t> x0(static_cast<std::size_t>(n * k));
-  std::vector<std::uint64_t> column(static_cast<std::size_t>(n));
+  buffer<std::uint64_t> x0(static_cast<std::size_t>(n * k));
+  buffer<std::uint64_t> column(static_cast<std::size_t>(n));
   lifted_rebuilder rebuilder(p.modulus());
   for (long long j = 0; j < k; ++j) {
     for (long long i = 0; i < n; ++i)

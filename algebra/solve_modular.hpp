@@ -23,12 +23,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "buffer.hpp"
 #include "fraction_free.hpp"
 #include "modular_elimination.hpp"
 #include "outcome.hpp"
@@ -42,20 +42,20 @@ namespace exact_linalg::detail {
 // a is invertible there; with unit, b is the identity. False where a is
 // singular modulo the prime or the prime divides a denominator.
 inline bool solve_modulo(const matrix& a, const matrix* b, const residue_field& field,
-                         std::vector<std::uint64_t>& x) {
+                         buffer<std::uint64_t>& x) {
   const long long n = a.get_num_rows();
   const long long k = b != nullptr ? b->get_num_cols() : n;
   const long long width = n + k;
-  std::vector<std::uint64_t> left;
+  buffer<std::uint64_t> left;
   if (!residues_of(a, field, false, left)) return false;
   if (b == nullptr) {
     if (!invert_modulo(left, n, field.mod)) return false;
     x = std::move(left);
     return true;
   }
-  std::vector<std::uint64_t> right;
+  buffer<std::uint64_t> right;
   if (b != nullptr && !residues_of(*b, field, false, right)) return false;
-  std::vector<std::uint64_t> m(static_cast<std::size_t>(n * width), 0);
+  buffer<std::uint64_t> m(static_cast<std::size_t>(n * width), 0);
   for (long long i = 0; i < n; ++i) {
     for (long long j = 0; j < n; ++j) {
       m[static_cast<std::size_t>(i * width + j)] = left[static_cast<std::size_t>(i * n + j)];
@@ -66,7 +66,7 @@ inline bool solve_modulo(const matrix& a, const matrix* b, const residue_field& 
                        : (i == j ? field.mod.one() : 0);
     }
   }
-  std::vector<long long> pivots;
+  buffer<long long> pivots;
   if (eliminate_modulo_columns(m, n, width, n, field.mod, true, pivots) < n) return false;
   x.resize(static_cast<std::size_t>(n * k));
   for (long long i = 0; i < n; ++i) {
@@ -81,14 +81,14 @@ inline bool solve_modulo(const matrix& a, const matrix* b, const residue_field& 
 // ones for real entries), as residues below the prime.
 struct part_residues {
   std::uint64_t prime = 0;
-  std::vector<std::uint64_t> re;
-  std::vector<std::uint64_t> im;
+  buffer<std::uint64_t> re;
+  buffer<std::uint64_t> im;
 };
 
 inline bool solve_parts_modulo(const matrix& a, const matrix* b, bool gaussian,
                                const residue_field& field, part_residues& out) {
   const word_modulus& m = field.mod;
-  std::vector<std::uint64_t> x;
+  buffer<std::uint64_t> x;
   if (!solve_modulo(a, b, field, x)) return false;
   out.prime = m.modulus();
   if (!gaussian) {  // the imaginary parts are 0: no residues for them
@@ -97,7 +97,7 @@ inline bool solve_parts_modulo(const matrix& a, const matrix* b, bool gaussian,
     out.im.clear();
     return true;
   }
-  std::vector<std::uint64_t> y;  // the image with i sent to -s
+  buffer<std::uint64_t> y;  // the image with i sent to -s
   if (!solve_modulo(a, b, {m, m.subtract(0, field.root_of_minus_one)}, y)) return false;
   parts_of_images(field, x, &y, out.re, out.im);
   return true;
