@@ -1,11 +1,11 @@
 // The engine's work arrays. buffer<T> is the part of std::vector's interface
 // the modular methods use, for values that need no constructor to be copied
 // or destroyed (words, residues, pivot columns, fractions, cnumbers), in one
-// block from malloc that grows by realloc. It compiles in a fraction of
-// std::vector's time: with it, a file that calls rank compiled in 1.2 G
-// fewer instructions (g++ 12 -O2), and every algebra function shares its
-// work arrays. Memory that cannot be had throws std::bad_alloc, as
-// std::vector's would; nothing else throws.
+// block from malloc that grows (to twice its room at least) by realloc. It
+// compiles in a fraction of std::vector's time: with it, a file that calls
+// rank compiled in 1.1 G fewer instructions (g++ 12 -O2). Memory that
+// cannot be had throws std::bad_alloc, as std::vector's would; nothing else
+// throws.
 #ifndef EXACT_LINALG_ALGEBRA_BUFFER_HPP
 #define EXACT_LINALG_ALGEBRA_BUFFER_HPP
 
@@ -41,7 +41,15 @@ class buffer {
     other.data_ = nullptr;
     other.size_ = other.room_ = 0;
   }
-  buffer& operator=(buffer other) noexcept {
+  // A copy reuses the block it has where that holds the values.
+  buffer& operator=(const buffer& other) {
+    if (this != &other) {
+      size_ = 0;
+      append(other.begin(), other.end());
+    }
+    return *this;
+  }
+  buffer& operator=(buffer&& other) noexcept {
     swap(other);
     return *this;
   }
@@ -76,7 +84,7 @@ class buffer {
   void push_back(const T& v) {
     if (size_ == room_) {
       const T copy = v;  // v may be an element of this buffer
-      reserve(room_ < 8 ? 8 : 2 * room_);
+      grow(size_ + 1);
       data_[size_++] = copy;
       return;
     }
@@ -86,7 +94,7 @@ class buffer {
   template <class U>
   void append(const U* first, const U* last) {
     const auto n = static_cast<std::size_t>(last - first);
-    reserve(size_ + n);
+    grow(size_ + n);
     for (std::size_t k = 0; k < n; ++k) data_[size_ + k] = static_cast<T>(first[k]);
     size_ += n;
   }
@@ -94,23 +102,28 @@ class buffer {
   void clear() { size_ = 0; }
   void resize(std::size_t n) { resize(n, T()); }
   void resize(std::size_t n, const T& v) {
-    const T copy = v;  // v may be an element of this buffer
-    reserve(n);
-    for (std::size_t k = size_; k < n; ++k) data_[k] = copy;
+    if (n > room_) {
+      const T copy = v;  // v may be an element of this buffer
+      grow(n);
+      fill(size_, n, copy);
+    } else {
+      fill(size_, n, v);
+    }
     size_ = n;
   }
   void assign(std::size_t n, const T& v) {
-    const T copy = v;
-    size_ = 0;
-    resize(n, copy);
+    if (n > room_) {
+      const T copy = v;
+      size_ = 0;
+      grow(n);
+      fill(0, n, copy);
+    } else {
+      fill(0, n, v);  // where v is a value of the buffer, each write is v's value
+    }
+    size_ = n;
   }
   void reserve(std::size_t n) {
-    if (n <= room_) return;
-    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    void* const grown = std::realloc(static_cast<void*>(data_), n * sizeof(T));
-    if (grown == nullptr) throw std::bad_alloc();
-    data_ = static_cast<T*>(grown);
-    room_ = n;
+    if (n > room_) move_to(n);
   }
 
   friend bool operator==(const buffer& x, const buffer& y) {
@@ -132,6 +145,32 @@ class buffer {
   }
 
  private:
+  void fill(std::size_t from, std::size_t to, const T& v) {
+    for (std::size_t k = from; k < to; ++k) data_[k] = v;
+  }
+  // Room for n values, at least twice the room there was, so that a buffer
+  // grown a value at a time is moved log n times.
+  void grow(std::size_t n) {
+    if (n <= room_) return;
+    const bool doubles = n - room_ < room_ && room_ <= static_cast<std::size_t>(-1) / 2 / sizeof(T);
+    move_to(doubles ? 2 * room_ : n);
+  }
+  // A block of room for n > size_ values, holding the first size_.
+  void move_to(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    void* block = nullptr;
+    if (size_ == 0) {
+      block = std::malloc(n * sizeof(T));  // nothing to keep
+      if (block == nullptr) throw std::bad_alloc();
+      std::free(data_);
+    } else {
+      block = std::realloc(static_cast<void*>(data_), n * sizeof(T));
+      if (block == nullptr) throw std::bad_alloc();
+    }
+    data_ = static_cast<T*>(block);
+    room_ = n;
+  }
+
   T* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t room_ = 0;
