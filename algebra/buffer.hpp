@@ -102,25 +102,15 @@ class buffer {
   void clear() { size_ = 0; }
   void resize(std::size_t n) { resize(n, T()); }
   void resize(std::size_t n, const T& v) {
-    if (n > room_) {
-      const T copy = v;  // v may be an element of this buffer
-      grow(n);
-      fill(size_, n, copy);
-    } else {
-      fill(size_, n, v);
-    }
+    const T copy = v;  // v may be an element of this buffer
+    grow(n);
+    for (std::size_t k = size_; k < n; ++k) data_[k] = copy;
     size_ = n;
   }
   void assign(std::size_t n, const T& v) {
-    if (n > room_) {
-      const T copy = v;
-      size_ = 0;
-      grow(n);
-      fill(0, n, copy);
-    } else {
-      fill(0, n, v);  // where v is a value of the buffer, each write is v's value
-    }
-    size_ = n;
+    const T copy = v;
+    size_ = 0;
+    resize(n, copy);
   }
   void reserve(std::size_t n) {
     if (n > room_) move_to(n);
@@ -145,9 +135,6 @@ class buffer {
   }
 
  private:
-  void fill(std::size_t from, std::size_t to, const T& v) {
-    for (std::size_t k = from; k < to; ++k) data_[k] = v;
-  }
   // Room for n values, at least twice the room there was, so that a buffer
   // grown a value at a time is moved log n times.
   void grow(std::size_t n) {
@@ -158,15 +145,8 @@ class buffer {
   // A block of room for n > size_ values, holding the first size_.
   void move_to(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    void* block = nullptr;
-    if (size_ == 0) {
-      block = std::malloc(n * sizeof(T));  // nothing to keep
-      if (block == nullptr) throw std::bad_alloc();
-      std::free(data_);
-    } else {
-      block = std::realloc(static_cast<void*>(data_), n * sizeof(T));
-      if (block == nullptr) throw std::bad_alloc();
-    }
+    void* const block = std::realloc(static_cast<void*>(data_), n * sizeof(T));
+    if (block == nullptr) throw std::bad_alloc();
     data_ = static_cast<T*>(block);
     room_ = n;
   }

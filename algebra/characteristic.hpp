@@ -130,14 +130,14 @@ inline bool charpoly_whole(const matrix& a, buffer<cnumber>& out) {
     to = static_cast<long long>(v);
     return true;
   };
-  buffer<long long> v{1};  // det(x I - A_r), x^r first
-  buffer<long long> t, w, next_w, next_v;
+  // v is det(x I - A_r), x^r first. Each step writes every entry of t, w
+  // and the next runs it reads, so the runs are made once, at their largest.
+  buffer<long long> v(size + 1), t(size + 1), w(size), next_w(size), next_v(size + 1);
+  v[0] = 1;
   for (std::size_t r = 1; r <= size; ++r) {
     const std::size_t k = r - 1;  // the new row and column
-    t.assign(r + 1, 0);
     t[0] = 1;
     if (!narrow(-static_cast<int128>(at(k, k)), t[1])) return false;
-    w.resize(k);
     for (std::size_t i = 0; i < k; ++i) w[i] = at(i, k);  // C
     for (std::size_t j = 2; j <= r; ++j) {
       int128 dot = 0;  // R M^(j - 2) C
@@ -146,7 +146,6 @@ inline bool charpoly_whole(const matrix& a, buffer<cnumber>& out) {
       }
       if (!narrow(-dot, t[j])) return false;
       if (j == r) break;
-      next_w.assign(k, 0);
       for (std::size_t i = 0; i < k; ++i) {
         int128 sum = 0;
         for (std::size_t c = 0; c < k; ++c) {
@@ -156,7 +155,6 @@ inline bool charpoly_whole(const matrix& a, buffer<cnumber>& out) {
       }
       w.swap(next_w);
     }
-    next_v.assign(r + 1, 0);
     for (std::size_t i = 0; i <= r; ++i) {
       int128 sum = 0;
       for (std::size_t j = 0; j <= i && j < r; ++j) {
