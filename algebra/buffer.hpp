@@ -1,7 +1,7 @@
 // The engine's work arrays. buffer<T> is the part of std::vector's interface
 // the modular methods use, for values that need no constructor to be copied
 // or destroyed (words, residues, pivot columns, fractions, cnumbers), in one
-// block from malloc that grows (to twice its room at least) by realloc. It
+// block from malloc, moved to one of twice the room at least to grow. It
 // compiles in a fraction of std::vector's time: with it, a file that calls
 // rank compiled in 1.1 G fewer instructions (g++ 12 -O2). Memory that
 // cannot be had throws std::bad_alloc, as std::vector's would; nothing else
@@ -22,7 +22,7 @@ namespace exact_linalg::detail {
 template <class T>
 class buffer {
   static_assert(std::is_trivially_copy_constructible_v<T> && std::is_trivially_destructible_v<T>,
-                "a buffer moves its values with realloc and never destroys them");
+                "a buffer moves its values with memcpy and never destroys them");
 
  public:
   using value_type = T;
@@ -142,11 +142,15 @@ class buffer {
     const bool doubles = n - room_ < room_ && room_ <= static_cast<std::size_t>(-1) / 2 / sizeof(T);
     move_to(doubles ? 2 * room_ : n);
   }
-  // A block of room for n > size_ values, holding the first size_.
+  // A block of room for n > size_ values, holding the first size_: a new
+  // one, as realloc would bypass the allocator's per-thread cache of small
+  // blocks (a tenth slower on the sparse rank at 16 x 16).
   void move_to(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    void* const block = std::realloc(static_cast<void*>(data_), n * sizeof(T));
+    void* const block = std::malloc(n * sizeof(T));
     if (block == nullptr) throw std::bad_alloc();
+    if (size_ != 0) std::memcpy(block, static_cast<const void*>(data_), size_ * sizeof(T));
+    std::free(data_);
     data_ = static_cast<T*>(block);
     room_ = n;
   }
