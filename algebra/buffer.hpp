@@ -3,7 +3,7 @@
 // or destroyed (words, residues, pivot columns, fractions, cnumbers), in one
 // block from malloc, moved to one of twice the room at least to grow. It
 // compiles in a fraction of std::vector's time: with it, a file that calls
-// rank compiled in 1.1 G fewer instructions (g++ 12 -O2). Memory that
+// rank compiled in 0.9 G fewer instructions (g++ 12 -O2). Memory that
 // cannot be had throws std::bad_alloc, as std::vector's would; nothing else
 // throws.
 #ifndef EXACT_LINALG_ALGEBRA_BUFFER_HPP
