@@ -53,7 +53,9 @@ class buffer {
     swap(other);
     return *this;
   }
-  ~buffer() { std::free(data_); }
+  ~buffer() {
+    if (data_ != nullptr) std::free(data_);
+  }
 
   void swap(buffer& other) noexcept {
     T* const d = data_;
@@ -135,12 +137,14 @@ class buffer {
   }
 
  private:
-  // Room for n values, at least twice the room there was, so that a buffer
-  // grown a value at a time is moved log n times.
+  // Room for n values, at least twice the room there was and at least 8,
+  // so that a buffer grown a value at a time is moved log n times, and a
+  // short one once.
   void grow(std::size_t n) {
     if (n <= room_) return;
     const bool doubles = n - room_ < room_ && room_ <= static_cast<std::size_t>(-1) / 2 / sizeof(T);
-    move_to(doubles ? 2 * room_ : n);
+    const std::size_t room = doubles ? 2 * room_ : n;
+    move_to(room < 8 ? 8 : room);
   }
   // A block of room for n > size_ values, holding the first size_: a new
   // one, as realloc would bypass the allocator's per-thread cache of small
@@ -149,8 +153,10 @@ class buffer {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
     void* const block = std::malloc(n * sizeof(T));
     if (block == nullptr) throw std::bad_alloc();
-    if (size_ != 0) std::memcpy(block, static_cast<const void*>(data_), size_ * sizeof(T));
-    std::free(data_);
+    if (data_ != nullptr) {
+      std::memcpy(block, static_cast<const void*>(data_), size_ * sizeof(T));
+      std::free(data_);
+    }
     data_ = static_cast<T*>(block);
     room_ = n;
   }
