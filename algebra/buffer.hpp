@@ -19,6 +19,20 @@
 
 namespace exact_linalg::detail {
 
+// A new block of `bytes` holding the first `used` of `block` (null, or from
+// malloc), which is freed: a new one rather than realloc's, which would
+// bypass the allocator's per-thread cache of small blocks (a tenth slower on
+// the sparse rank at 16 x 16). One function for every buffer's type.
+inline void* moved_block(void* block, std::size_t used, std::size_t bytes) {
+  void* const moved = std::malloc(bytes);
+  if (moved == nullptr) throw std::bad_alloc();
+  if (block != nullptr) {
+    std::memcpy(moved, block, used);
+    std::free(block);
+  }
+  return moved;
+}
+
 template <class T>
 class buffer {
   static_assert(std::is_trivially_copy_constructible_v<T> && std::is_trivially_destructible_v<T>,
@@ -53,9 +67,7 @@ class buffer {
     swap(other);
     return *this;
   }
-  ~buffer() {
-    if (data_ != nullptr) std::free(data_);
-  }
+  ~buffer() { std::free(data_); }
 
   void swap(buffer& other) noexcept {
     T* const d = data_;
@@ -146,18 +158,10 @@ class buffer {
     const std::size_t room = doubles ? 2 * room_ : n;
     move_to(room < 8 ? 8 : room);
   }
-  // A block of room for n > size_ values, holding the first size_: a new
-  // one, as realloc would bypass the allocator's per-thread cache of small
-  // blocks (a tenth slower on the sparse rank at 16 x 16).
+  // A block of room for n > size_ values, holding the first size_.
   void move_to(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    void* const block = std::malloc(n * sizeof(T));
-    if (block == nullptr) throw std::bad_alloc();
-    if (data_ != nullptr) {
-      std::memcpy(block, static_cast<const void*>(data_), size_ * sizeof(T));
-      std::free(data_);
-    }
-    data_ = static_cast<T*>(block);
+    data_ = static_cast<T*>(moved_block(data_, size_ * sizeof(T), n * sizeof(T)));
     room_ = n;
   }
 
