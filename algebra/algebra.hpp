@@ -18,10 +18,12 @@
 #define EXACT_LINALG_ALGEBRA_ALGEBRA_HPP
 
 #include <algorithm>
+#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "buffer.hpp"
 #include "characteristic.hpp"
 #include "determinant_modular.hpp"
 #include "eigenvalues.hpp"
