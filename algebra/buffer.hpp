@@ -3,7 +3,7 @@
 // or destroyed (words, residues, pivot columns, fractions, cnumbers), in one
 // block from malloc, moved to one of twice the room at least to grow. It
 // compiles in a fraction of std::vector's time: with it, a file that calls
-// rank compiled in 0.9 G fewer instructions (g++ 12 -O2). Memory that
+// rank compiled in 0.8 G fewer instructions (g++ 12 -O2). Memory that
 // cannot be had throws std::bad_alloc, as std::vector's would; nothing else
 // throws.
 #ifndef EXACT_LINALG_ALGEBRA_BUFFER_HPP
@@ -51,14 +51,14 @@ class buffer {
   }
   buffer(std::initializer_list<T> values) : buffer(values.begin(), values.end()) {}
   buffer(const buffer& other) : buffer(other.begin(), other.end()) {}
-  buffer(buffer&& other) noexcept : data_(other.data_), size_(other.size_), room_(other.room_) {
-    other.data_ = nullptr;
-    other.size_ = other.room_ = 0;
+  buffer(buffer&& other) noexcept
+      : data_(other.data_), end_(other.end_), room_end_(other.room_end_) {
+    other.data_ = other.end_ = other.room_end_ = nullptr;
   }
   // A copy reuses the block it has where that holds the values.
   buffer& operator=(const buffer& other) {
     if (this != &other) {
-      size_ = 0;
+      end_ = data_;
       append(other.begin(), other.end());
     }
     return *this;
@@ -70,15 +70,15 @@ class buffer {
   ~buffer() { std::free(data_); }
 
   void swap(buffer& other) noexcept {
-    T* const d = data_;
+    T* p = data_;
     data_ = other.data_;
-    other.data_ = d;
-    std::size_t s = size_;
-    size_ = other.size_;
-    other.size_ = s;
-    s = room_;
-    room_ = other.room_;
-    other.room_ = s;
+    other.data_ = p;
+    p = end_;
+    end_ = other.end_;
+    other.end_ = p;
+    p = room_end_;
+    room_end_ = other.room_end_;
+    other.room_end_ = p;
   }
 
   T& operator[](std::size_t k) { return data_[k]; }
@@ -86,53 +86,54 @@ class buffer {
   T* data() { return data_; }
   const T* data() const { return data_; }
   T* begin() { return data_; }
-  T* end() { return data_ + size_; }
+  T* end() { return end_; }
   const T* begin() const { return data_; }
-  const T* end() const { return data_ + size_; }
-  T& back() { return data_[size_ - 1]; }
-  const T& back() const { return data_[size_ - 1]; }
-  std::size_t size() const { return size_; }
-  std::size_t capacity() const { return room_; }
-  bool empty() const { return size_ == 0; }
+  const T* end() const { return end_; }
+  T& back() { return end_[-1]; }
+  const T& back() const { return end_[-1]; }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - data_); }
+  std::size_t capacity() const { return static_cast<std::size_t>(room_end_ - data_); }
+  bool empty() const { return end_ == data_; }
 
   void push_back(const T& v) {
-    if (size_ == room_) {
+    if (end_ == room_end_) {
       const T copy = v;  // v may be an element of this buffer
-      grow(size_ + 1);
-      data_[size_++] = copy;
+      grow(size() + 1);
+      *end_++ = copy;
       return;
     }
-    data_[size_++] = v;
+    *end_++ = v;
   }
   // The values from first to last, not of this buffer, after its own.
   template <class U>
   void append(const U* first, const U* last) {
     const auto n = static_cast<std::size_t>(last - first);
-    grow(size_ + n);
-    for (std::size_t k = 0; k < n; ++k) data_[size_ + k] = static_cast<T>(first[k]);
-    size_ += n;
+    grow(size() + n);
+    for (std::size_t k = 0; k < n; ++k) end_[k] = static_cast<T>(first[k]);
+    end_ += n;
   }
-  void pop_back() { --size_; }
-  void clear() { size_ = 0; }
+  void pop_back() { --end_; }
+  void clear() { end_ = data_; }
   void resize(std::size_t n) { resize(n, T()); }
   void resize(std::size_t n, const T& v) {
     const T copy = v;  // v may be an element of this buffer
     grow(n);
-    for (std::size_t k = size_; k < n; ++k) data_[k] = copy;
-    size_ = n;
+    for (T* at = end_; at < data_ + n; ++at) *at = copy;
+    end_ = data_ + n;
   }
   void assign(std::size_t n, const T& v) {
     const T copy = v;
-    size_ = 0;
+    end_ = data_;
     resize(n, copy);
   }
   void reserve(std::size_t n) {
-    if (n > room_) move_to(n);
+    if (n > capacity()) move_to(n);
   }
 
   friend bool operator==(const buffer& x, const buffer& y) {
-    if (x.size_ != y.size_) return false;
-    for (std::size_t k = 0; k < x.size_; ++k) {
+    const std::size_t size = x.size();
+    if (size != y.size()) return false;
+    for (std::size_t k = 0; k < size; ++k) {
       if (!(x.data_[k] == y.data_[k])) return false;
     }
     return true;
@@ -140,12 +141,12 @@ class buffer {
   friend bool operator!=(const buffer& x, const buffer& y) { return !(x == y); }
   // Lexicographic, as std::vector's.
   friend bool operator<(const buffer& x, const buffer& y) {
-    const std::size_t common = x.size_ < y.size_ ? x.size_ : y.size_;
+    const std::size_t common = x.size() < y.size() ? x.size() : y.size();
     for (std::size_t k = 0; k < common; ++k) {
       if (x.data_[k] < y.data_[k]) return true;
       if (y.data_[k] < x.data_[k]) return false;
     }
-    return x.size_ < y.size_;
+    return x.size() < y.size();
   }
 
  private:
@@ -153,21 +154,27 @@ class buffer {
   // so that a buffer grown a value at a time is moved log n times, and a
   // short one once.
   void grow(std::size_t n) {
-    if (n <= room_) return;
-    const bool doubles = n - room_ < room_ && room_ <= static_cast<std::size_t>(-1) / 2 / sizeof(T);
-    const std::size_t room = doubles ? 2 * room_ : n;
-    move_to(room < 8 ? 8 : room);
+    const std::size_t room = capacity();
+    if (n <= room) return;
+    const bool doubles = n - room < room && room <= static_cast<std::size_t>(-1) / 2 / sizeof(T);
+    const std::size_t wanted = doubles ? 2 * room : n;
+    move_to(wanted < 8 ? 8 : wanted);
   }
-  // A block of room for n > size_ values, holding the first size_.
+  // A block of room for n values, at least size(), holding those.
   void move_to(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    data_ = static_cast<T*>(moved_block(data_, size_ * sizeof(T), n * sizeof(T)));
-    room_ = n;
+    const std::size_t size = this->size();
+    data_ = static_cast<T*>(moved_block(data_, size * sizeof(T), n * sizeof(T)));
+    end_ = data_ + size;
+    room_end_ = data_ + n;
   }
 
+  // Pointers, as std::vector's, rather than counts: a count is a size_t,
+  // which a store through a std::uint64_t& may alias, so that every loop
+  // up to size() would read it again after each store.
   T* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t room_ = 0;
+  T* end_ = nullptr;
+  T* room_end_ = nullptr;
 };
 
 // An array of the values of a ring: a buffer where they need no
