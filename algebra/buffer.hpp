@@ -33,9 +33,15 @@ inline void* moved_block(void* block, std::size_t used, std::size_t bytes) {
   return moved;
 }
 
+// Values that need no constructor to be copied or destroyed: a block of
+// their bytes holds them.
+template <class T>
+constexpr bool needs_no_constructor =
+    std::is_trivially_copy_constructible_v<T>&& std::is_trivially_destructible_v<T>;
+
 template <class T>
 class buffer {
-  static_assert(std::is_trivially_copy_constructible_v<T> && std::is_trivially_destructible_v<T>,
+  static_assert(needs_no_constructor<T>,
                 "a buffer moves its values with memcpy and never destroys them");
 
  public:
@@ -122,9 +128,8 @@ class buffer {
     end_ = data_ + n;
   }
   void assign(std::size_t n, const T& v) {
-    const T copy = v;
-    end_ = data_;
-    resize(n, copy);
+    end_ = data_;  // v's value stays where it is until resize has copied it
+    resize(n, v);
   }
   void reserve(std::size_t n) {
     if (n > capacity()) move_to(n);
@@ -181,9 +186,7 @@ class buffer {
 // constructor, std::vector for the wide integers, whose copies read only
 // the words in use.
 template <class T>
-using work_array = std::conditional_t<std::is_trivially_copy_constructible_v<T> &&
-                                          std::is_trivially_destructible_v<T>,
-                                      buffer<T>, std::vector<T>>;
+using work_array = std::conditional_t<needs_no_constructor<T>, buffer<T>, std::vector<T>>;
 
 }  // namespace exact_linalg::detail
 
