@@ -483,16 +483,35 @@ double part_bound_bits(const buffer<cnumber>& x, const Left& left, const Right& 
 // such entries).
 enum class modular_solve { solved, no_pair, undecided, inapplicable };
 
+// The n x k entries of a candidate solution x, read row-major: x(e) is
+// entry e. Held in a matrix or in a buffer; one type, so that the checks
+// below are compiled once for every solver.
+class solution_entries {
+ public:
+  explicit solution_entries(const matrix& x) : matrix_(&x), k_(x.get_num_cols()) {}
+  solution_entries(const buffer<cnumber>& x, long long k) : buffer_(&x), k_(k) {}
+  long long columns() const { return k_; }
+  cnumber operator()(std::size_t e) const {
+    if (buffer_ != nullptr) return (*buffer_)[e];
+    const auto k = static_cast<std::size_t>(k_);
+    return matrix_->get_entry(static_cast<long long>(e / k), static_cast<long long>(e % k));
+  }
+
+ private:
+  const matrix* matrix_ = nullptr;
+  const buffer<cnumber>* buffer_ = nullptr;
+  long long k_;
+};
+
 // How many primes above 2^63 prove a x = b where a x - b is 0 modulo each
-// of them, for a of rows x n, x of n x k entries given row-major (x_entry(e)
-// gives entry e), and b of rows x k (the identity where null); 0 where a
-// and b are 0, and so is a x - b. Each entry of L_i C_j (a x - b)_ij, L_i
-// clearing row i of a and b and C_j column j of x, is a whole (Gaussian)
-// number below (n + 1) 2^(row bits + column bits), and a multiple of their
-// product.
-template <class XEntry>
-long long solution_check_primes(const matrix& a, const matrix* b, const XEntry& x_entry,
-                                long long k) {
+// of them, for a of rows x n, x of n x k entries, and b of rows x k (the
+// identity where null); 0 where a and b are 0, and so is a x - b. Each
+// entry of L_i C_j (a x - b)_ij, L_i clearing row i of a and b and C_j
+// column j of x, is a whole (Gaussian) number below
+// (n + 1) 2^(row bits + column bits), and a multiple of their product.
+inline long long solution_check_primes(const matrix& a, const matrix* b,
+                                       const solution_entries& x_entry) {
+  const long long k = x_entry.columns();
   const long long rows = a.get_num_rows();
   const long long n = a.get_num_cols();
   const auto b_entry = [&](long long i, long long j) {
@@ -537,15 +556,15 @@ long long solution_check_primes(const matrix& a, const matrix* b, const XEntry& 
 // modulo which a x = b is already known to hold, as it does for the primes
 // x was rebuilt from: x is congruent to their residues, its terms being
 // below 2^63 < p. They count towards the bound without a check.
-template <class XEntry>
-bool verify_solution_of(const matrix& a, const matrix* b, const XEntry& x_entry, long long k,
-                        bool gaussian, const buffer<std::uint64_t>& known) {
+inline bool verify_solution(const matrix& a, const matrix* b, const solution_entries& x_entry,
+                            bool gaussian, const buffer<std::uint64_t>& known = {}) {
+  const long long k = x_entry.columns();
   const long long rows = a.get_num_rows();
   const long long n = a.get_num_cols();
   const auto b_entry = [&](long long i, long long j) {
     return b != nullptr ? b->get_entry(i, j) : cnumber(i == j ? 1 : 0, 0);
   };
-  const long long primes_needed = solution_check_primes(a, b, x_entry, k);
+  const long long primes_needed = solution_check_primes(a, b, x_entry);
   if (primes_needed == 0) return true;
   if (primes_needed > 24) {
     for (long long i = 0; i < rows; ++i) {
@@ -602,11 +621,10 @@ bool verify_solution_of(const matrix& a, const matrix* b, const XEntry& x_entry,
   return true;
 }
 
-// The same for x held as a vector.
+// The same for x held in a buffer, n x k, row-major.
 inline bool verify_solution(const matrix& a, const matrix* b, const buffer<cnumber>& x, long long k,
                             bool gaussian, const buffer<std::uint64_t>& known = {}) {
-  return verify_solution_of(
-      a, b, [&x](std::size_t e) { return x[e]; }, k, gaussian, known);
+  return verify_solution(a, b, solution_entries(x, k), gaussian, known);
 }
 
 }  // namespace exact_linalg::detail

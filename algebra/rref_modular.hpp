@@ -430,11 +430,8 @@ inline matrix_result solve_any(const matrix& a, const matrix& b) {
         }
       }
       const bool gaussian = kinds_of(joined).gaussian;
-      const auto x_entry = [&x, k](std::size_t e) {
-        return x.get_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
-      };
-      if (!verify_solution_of(a, &b, x_entry, k, gaussian,
-                              {images.best.prime, images.agreeing.prime})) {
+      if (!verify_solution(a, &b, solution_entries(x), gaussian,
+                           {images.best.prime, images.agreeing.prime})) {
         return none();
       }
     }

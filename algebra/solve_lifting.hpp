@@ -239,12 +239,9 @@ inline modular_solve solve_by_lifting(const matrix& a, const matrix& b, matrix& 
     }
   }
   // The certificate: a x = b, exactly; x holds modulo p^2 > 2^126.
-  const auto x_entry = [&x, k](std::size_t e) {
-    return x.get_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
-  };
   const std::uint64_t q = p.modulus();
-  return verify_solution_of(a, &b, x_entry, k, false, {q, q}) ? modular_solve::solved
-                                                              : modular_solve::no_pair;
+  return verify_solution(a, &b, solution_entries(x), false, {q, q}) ? modular_solve::solved
+                                                                    : modular_solve::no_pair;
 }
 
 }  // namespace exact_linalg::detail

@@ -132,9 +132,6 @@ inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tri
   const long long n = a.get_num_rows();
   const long long k = b != nullptr ? b->get_num_cols() : n;
   const bool gaussian = kinds_of(a).gaussian || (b != nullptr && kinds_of(*b).gaussian);
-  const auto x_entry = [&x, k](std::size_t e) {
-    return x.get_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k);
-  };
   prime_walk primes(gaussian);
   part_residues first;
   part_residues second;
@@ -142,7 +139,7 @@ inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tri
   for (int tried = 0; found < 2 && tried < tries; ++tried) {
     if (!solve_parts_modulo(a, b, gaussian, primes.next(), found == 0 ? first : second)) continue;
     if (++found == 1 && rebuild_from_one_prime(first, gaussian, k, x) &&
-        solution_check_primes(a, b, x_entry, k) <= 1) {
+        solution_check_primes(a, b, solution_entries(x)) <= 1) {
       return modular_solve::solved;
     }
   }
@@ -160,7 +157,7 @@ inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tri
     x.set_entry(static_cast<long long>(e) / k, static_cast<long long>(e) % k, cnumber(re, im));
   }
   // The certificate: a x = b, exactly.
-  if (!verify_solution_of(a, b, x_entry, k, gaussian, {first.prime, second.prime})) {
+  if (!verify_solution(a, b, solution_entries(x), gaussian, {first.prime, second.prime})) {
     return modular_solve::no_pair;
   }
   return modular_solve::solved;
