@@ -7,7 +7,7 @@
 //
 // Every entry of a result is exact whenever it has a 64-bit pair, never
 // lost to an intermediate that overflowed: small matrices go through
-// fraction-free elimination in 64, 128 and 2304 bits; ranks, inverses and
+// fraction-free elimination in 64 and 128 bits; ranks, inverses and
 // square systems past them (or past those widths) through elimination
 // modulo word primes, whose answers are certified by an exact check or a
 // proven bound. Where the answer has no 64-bit pair a part is 1/0 or the

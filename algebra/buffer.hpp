@@ -15,7 +15,6 @@
 #include <initializer_list>
 #include <new>
 #include <type_traits>
-#include <vector>
 
 namespace exact_linalg::detail {
 
@@ -181,12 +180,6 @@ class buffer {
   T* end_ = nullptr;
   T* room_end_ = nullptr;
 };
-
-// An array of the values of a ring: a buffer where they need no
-// constructor, std::vector for the wide integers, whose copies read only
-// the words in use.
-template <class T>
-using work_array = std::conditional_t<needs_no_constructor<T>, buffer<T>, std::vector<T>>;
 
 }  // namespace exact_linalg::detail
 

@@ -1,9 +1,10 @@
 // The elimination kernel under the matrix algebra: fraction-free
 // Gauss-Jordan elimination (Bareiss's, carried above the pivots too) over
-// the integers or the Gaussian integers, in three widths tried in turn: 64
-// bits, 128 bits and 2304 bits. Every step is checked; a value that leaves
-// a width sends the whole elimination to the next one, so a result is
-// never wrong and only the widest running out ends in failure.
+// the integers or the Gaussian integers, in two widths tried in turn: 64
+// bits and 128 bits. Every step is checked; a value that leaves 64 bits
+// sends the elimination on in 128 from where it stood, so a result is
+// never wrong, and one that leaves 128 bits ends it (the modular methods
+// take such matrices at less cost than wider rings would).
 #ifndef EXACT_LINALG_ALGEBRA_ELIMINATION_HPP
 #define EXACT_LINALG_ALGEBRA_ELIMINATION_HPP
 
@@ -19,7 +20,9 @@
 
 namespace exact_linalg::detail {
 
-// The widest ring's numbers: 36 limbs, 2304 bits.
+// The numbers that finish an elimination's results: a 128-bit minor over
+// the product of up to 16 rows' 128-bit multiples, or a Gaussian quotient.
+// 36 limbs, 2304 bits.
 using big_int = wide_int<36>;
 
 // Each ring offers mul, add, sub and an exact division that checks its
@@ -203,6 +206,8 @@ struct ring_128 {
   }
 };
 
+// The finishing ring: big_int with the operations that Gaussian quotients
+// of eliminated entries take (see quotient_of).
 struct ring_big {
   using value = big_int;
   static bool mul(const value& a, const value& b, value& out) { return multiply_signed(a, b, out); }
@@ -212,24 +217,6 @@ struct ring_big {
     minus_b.negative = !b.negative && !b.is_zero();
     return add_signed(a, minus_b, out);
   }
-  static bool divexact(const value& a, const value& b, value& out) {
-    return divide_exactly(a, b, out);
-  }
-  struct divider {
-    big_int by;
-  };
-  static divider make_divider(const value& b) { return {b}; }
-  static bool divexact(const value& a, const divider& d, value& out) {
-    return divide_exactly(a, d.by, out);
-  }
-  static bool is_zero(const value& a) { return a.is_zero(); }
-  static value one() { return big_int::of(false, 1); }
-  static value zero() { return big_int::of(false, 0); }
-  static bool from(int128 v, value& out) {
-    out = ring_128::to_big(v);
-    return true;
-  }
-  static big_int to_big(const value& v) { return v; }
 };
 
 // (p x - f y) / d, exactly, in the ring R; false where a value leaves it.
@@ -333,8 +320,8 @@ struct elimination_result {
 // stood before the row that failed: a wider ring takes them over and goes
 // on from there, so no step is done twice.
 template <class R>
-bool eliminate(work_array<typename R::value>& m, long long rows, long long cols,
-               long long pivot_cols, bool jordan, elimination_result<typename R::value>& out) {
+bool eliminate(buffer<typename R::value>& m, long long rows, long long cols, long long pivot_cols,
+               bool jordan, elimination_result<typename R::value>& out) {
   using value = typename R::value;
   const auto at = [&](long long i, long long j) -> value& {
     return m[static_cast<std::size_t>(i * cols + j)];
@@ -342,7 +329,7 @@ bool eliminate(work_array<typename R::value>& m, long long rows, long long cols,
   // Scratch for one row's update in the wide rings; none where there is no
   // row to update. The 64-bit ring updates in place (see below).
   constexpr bool in_place = std::is_same_v<R, ring_64>;
-  work_array<value> row(static_cast<std::size_t>(rows == 0 || in_place ? 0 : cols));
+  buffer<value> row(static_cast<std::size_t>(rows == 0 || in_place ? 0 : cols));
   if (out.rank == 0 && out.next_row < 0 && out.column == 0) {
     out.den = R::one();
     out.pivot_cols.clear();
@@ -438,19 +425,14 @@ bool eliminate(work_array<typename R::value>& m, long long rows, long long cols,
 
 // The same value in the next wider ring.
 inline void widen(long long v, int128& out) { out = v; }
-inline void widen(int128 v, big_int& out) { out = ring_128::to_big(v); }
 inline void widen(const gaussian<ring_64>::value& v, gaussian<ring_128>::value& out) {
-  widen(v.re, out.re);
-  widen(v.im, out.im);
-}
-inline void widen(const gaussian<ring_128>::value& v, gaussian<ring_big>::value& out) {
   widen(v.re, out.re);
   widen(v.im, out.im);
 }
 
 // An interrupted elimination, matrix and state, in the next wider ring.
 template <class From, class To>
-void widen(const work_array<From>& m, const elimination_result<From>& s, work_array<To>& wide_m,
+void widen(const buffer<From>& m, const elimination_result<From>& s, buffer<To>& wide_m,
            elimination_result<To>& wide_s) {
   wide_m.resize(m.size());
   for (std::size_t k = 0; k < m.size(); ++k) widen(m[k], wide_m[k]);

@@ -1,9 +1,9 @@
 // The algebra by fraction-free Gauss-Jordan elimination (Bareiss's) over
-// the integers or the Gaussian integers, in 64, 128 and 2304 bits: the
-// fastest way for small matrices, and the one that decides the shapes of
-// singular systems. Each function gives up (too_large, 1/0, -1) only where
-// the answer has no 64-bit pair, an entry is 1/0, the work outgrows 2304
-// bits or the heap has no room.
+// the integers or the Gaussian integers, in 64 and 128 bits: the fastest
+// way for small matrices, and the one that decides the shapes of singular
+// systems. Each function gives up (too_large, 1/0, -1) where the answer has
+// no 64-bit pair, an entry is 1/0, the work outgrows 128 bits or the heap
+// has no room; past 128 bits the modular methods answer.
 #ifndef EXACT_LINALG_ALGEBRA_FRACTION_FREE_HPP
 #define EXACT_LINALG_ALGEBRA_FRACTION_FREE_HPP
 
@@ -34,7 +34,7 @@ inline bool determinant_fraction_free(const matrix& a, cnumber& d) {
                           const auto& out) -> answer {
     using R = decltype(ring);
     if (out.rank < n) return {true, cnumber(0, 0)};
-    big_int scale = ring_big::one();
+    big_int scale = big_int::of(false, 1);
     for (long long i = 0; i < n && !image.unscaled(); ++i) {
       big_int row_scale;
       if (!image.scale(i, row_scale) || !multiply_signed(scale, row_scale, scale)) return {};
@@ -65,7 +65,7 @@ inline bool determinant_fraction_free(const matrix& a, cnumber& d) {
 // The rank of a real matrix by elimination in 64 bits, each row times the
 // least common multiple of its denominators; -1 where an entry is not real
 // or finite, or a multiple or a minor leaves 64 bits (the modular rank goes
-// on there, at less cost than the wider rings would take). Throws only
+// on there, at less cost than the 128-bit ring would take). Throws only
 // bad_alloc.
 inline long long rank_fraction_free(const matrix& a) {
   const long long rows = a.get_num_rows();

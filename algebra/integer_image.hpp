@@ -202,7 +202,7 @@ constexpr long long stack_determinant_limit = 16;
 
 // The determinant of the n x n whole numbers e (row-major, consumed) by
 // fraction-free elimination in 64 bits, in place, into out; false where a
-// minor leaves 64 bits (the wider rings take over there). Every entry it
+// minor leaves 64 bits (the checked rings take over there). Every entry it
 // holds is a minor, so the last pivot is the determinant up to the swaps'
 // sign. With bounded_only, false at once where Hadamard's bound passes
 // 2^63 (the checked steps then rarely finish).
@@ -343,27 +343,15 @@ class integer_image {
     return true;
   }
 
-  // The row's multiple, exactly; false where it leaves the capacity.
+  // The row's multiple, exactly; false where it leaves 128 bits (as no
+  // load of the row then fits either ring).
   bool scale(long long i, big_int& out) const {
     if (all_whole_) {
       out = big_int::of(false, 1);
       return true;
     }
-    if (scales_fit_[static_cast<std::size_t>(i)]) {
-      out = big_int::of(false, scales_[static_cast<std::size_t>(i)]);
-      return true;
-    }
-    big_int l = big_int::of(false, 1);
-    for (long long j = 0; j < cols_; ++j) {
-      const cnumber z = entry(i, j);
-      for (const fraction& q : {z.get_r(), z.get_i()}) {
-        // l <- l * d / gcd(l, d).
-        const std::uint64_t d = fraction_parts::den(q);
-        const std::uint64_t g = gcd(remainder_by(l, d), d);
-        if (!multiply_signed(l, big_int::of(false, d / g), l)) return false;
-      }
-    }
-    out = l;
+    if (!scales_fit_[static_cast<std::size_t>(i)]) return false;
+    out = big_int::of(false, scales_[static_cast<std::size_t>(i)]);
     return true;
   }
 
@@ -390,21 +378,12 @@ class integer_image {
         }
       }
     }
-    if constexpr (std::is_same_v<R, ring_big>) {
-      big_int l;
-      big_int factor;
-      if (!scale(i, l) || !divide_exactly(l, big_int::of(false, fraction_parts::den(q)), factor)) {
-        return false;
-      }
-      return multiply_signed(factor, big_int::of(negative, num), out);
-    } else {
-      return false;
-    }
+    return false;
   }
 
   // Every entry in the ring (real or Gaussian over R), row-major.
   template <class E, class R>
-  bool load(work_array<typename E::value>& out) const {
+  bool load(buffer<typename E::value>& out) const {
     out.resize(static_cast<std::size_t>(rows_ * cols_));
     for (long long i = 0; i < rows_; ++i) {
       for (long long j = 0; j < cols_; ++j) {
@@ -499,12 +478,12 @@ inline bool small_real_determinant(const matrix& m, fraction& out) {
     return true;
   }
   // Up to 4 x 4 only: at 8 x 8 most cleared rows pass the bound, and
-  // clearing them here as well cost the wider rings a fifth more time.
+  // clearing them here as well cost the checked rings a fifth more time.
   if (n > 4) return false;
   std::uint64_t multiples[stack_determinant_limit];
   std::fill(e, e + n * n, 0);
   // Cleared rows are wide (up to the lcm of the denominators times a
-  // numerator): past Hadamard's bound, the wider rings take them at once.
+  // numerator): past Hadamard's bound, the checked rings take them at once.
   if (!cleared_matrix(m, e, multiples) || !determinant_on_64_bits(e, n, det, true)) return false;
   out = fraction(det);
   for (long long i = 0; i < n && out.has_value(); ++i) {
@@ -560,7 +539,8 @@ cnumber quotient_of(const typename gaussian<R>::value& x, const typename gaussia
 // Runs the elimination of [a | b] in the narrowest ring that holds it and
 // hands the ring, the eliminated entries and the result to finish, which
 // returns a T. Gives fallback where a has a 1/0 entry, the work outgrows
-// 2304 bits, or the heap has no room.
+// 128 bits (the modular methods go on from there, at less cost than wider
+// rings would take), or the heap has no room.
 template <class T, class Finish>
 T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool jordan,
                    Finish&& finish, T fallback) {
@@ -573,19 +553,18 @@ T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool 
     }
     integer_image image(a, b);
     if (!image.prepare()) return fallback;
-    // In 64 bits, else in 128 going on from where 64 stopped, else in 2304
-    // going on from there; a ring whose load does not fit starts afresh.
-    const auto tiers = [&](auto e64, auto e128, auto ebig) -> T {
+    // In 64 bits, else in 128 going on from where 64 stopped; 128 bits
+    // start afresh where the load does not fit 64.
+    const auto tiers = [&](auto e64, auto e128) -> T {
       using E64 = decltype(e64);
       using E128 = decltype(e128);
-      using EBIG = decltype(ebig);
-      work_array<typename E64::value> m64;
+      buffer<typename E64::value> m64;
       elimination_result<typename E64::value> s64;
       const bool have64 = image.template load<E64, ring_64>(m64);
       if (have64 && eliminate<E64>(m64, image.rows(), image.cols(), pivot_cols, jordan, s64)) {
         return finish(ring_64{}, E64{}, image, m64, s64);
       }
-      work_array<typename E128::value> m128;
+      buffer<typename E128::value> m128;
       elimination_result<typename E128::value> s128;
       bool have128 = true;
       if (have64) {
@@ -596,22 +575,12 @@ T with_elimination(const matrix& a, const matrix* b, long long pivot_cols, bool 
       if (have128 && eliminate<E128>(m128, image.rows(), image.cols(), pivot_cols, jordan, s128)) {
         return finish(ring_128{}, E128{}, image, m128, s128);
       }
-      work_array<typename EBIG::value> mbig;
-      elimination_result<typename EBIG::value> sbig;
-      if (have128) {
-        widen(m128, s128, mbig, sbig);
-      } else if (!image.template load<EBIG, ring_big>(mbig)) {
-        return std::move(fallback);
-      }
-      if (eliminate<EBIG>(mbig, image.rows(), image.cols(), pivot_cols, jordan, sbig)) {
-        return finish(ring_big{}, EBIG{}, image, mbig, sbig);
-      }
       return std::move(fallback);
     };
     if (image.complex()) {
-      return tiers(gaussian<ring_64>{}, gaussian<ring_128>{}, gaussian<ring_big>{});
+      return tiers(gaussian<ring_64>{}, gaussian<ring_128>{});
     }
-    return tiers(ring_64{}, ring_128{}, ring_big{});
+    return tiers(ring_64{}, ring_128{});
   } catch (...) {
     return fallback;  // no memory for the work
   }
@@ -628,7 +597,7 @@ cnumber entry_over(const typename E::value& x, const typename E::value& den, boo
 // a_cols) in which every free variable is 0; false where an entry has no
 // 64-bit pair.
 template <class R, class E>
-bool fill_solution(const work_array<typename E::value>& m, long long cols, long long a_cols,
+bool fill_solution(const buffer<typename E::value>& m, long long cols, long long a_cols,
                    long long b_cols, const elimination_result<typename E::value>& out, matrix& x) {
   for (long long k = 0; k < out.rank; ++k) {
     const long long row = out.pivot_cols[static_cast<std::size_t>(k)];
@@ -645,7 +614,7 @@ bool fill_solution(const work_array<typename E::value>& m, long long cols, long 
 // Whether the rows below the rank hold a nonzero entry in columns from
 // first on: then [a | b] has no solution.
 template <class E>
-bool has_nonzero_beyond_rank(const work_array<typename E::value>& m, long long rows, long long cols,
+bool has_nonzero_beyond_rank(const buffer<typename E::value>& m, long long rows, long long cols,
                              long long first, long long rank) {
   for (long long i = rank; i < rows; ++i) {
     for (long long j = first; j < cols; ++j) {

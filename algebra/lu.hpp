@@ -181,13 +181,13 @@ enum class lu_pass { answered, no_pair, gave_up };
 // (S^-1 U). These are the hand elimination's factors exactly, so one entry
 // with no pair proves that they have none.
 template <class R>
-lu_pass lu_fraction_free(work_array<typename R::value>& m, const buffer<std::uint64_t>& multiples,
+lu_pass lu_fraction_free(buffer<typename R::value>& m, const buffer<std::uint64_t>& multiples,
                          long long rows, long long cols, lu_result& out) {
   using value = typename R::value;
-  work_array<value> l;
+  buffer<value> l;
   lu_shape shape;
-  work_array<value> pivots;    // the held pivot of each step
-  work_array<value> divisors;  // D_s
+  buffer<value> pivots;    // the held pivot of each step
+  buffer<value> divisors;  // D_s
   pivots.reserve(static_cast<std::size_t>(rows < cols ? rows : cols));
   divisors.reserve(pivots.capacity() + 1);
   divisors.push_back(R::one());

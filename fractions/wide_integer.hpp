@@ -1,7 +1,7 @@
 // Wide whole numbers, for intermediates that leave 64 bits: a complex
 // product's cross terms, an inner product's running sum, a long decimal
-// text, the widest fraction-free elimination. One set of limb routines
-// serves two forms of them:
+// text, the quotients that finish a fraction-free elimination. One set of
+// limb routines serves two forms of them:
 // - wide_uint<L>, a magnitude of L limbs, all of them always set, so that
 //   it can be used in constant expressions;
 // - wide_int<L>, a signed number that keeps count of its limbs in use and
@@ -103,15 +103,6 @@ constexpr std::uint64_t divide_limbs(std::uint64_t* v, int n, std::uint64_t divi
     const uint128 cur = static_cast<uint128>(rest) << 64 | v[k];
     v[k] = static_cast<std::uint64_t>(cur / divisor);
     rest = static_cast<std::uint64_t>(cur % divisor);
-  }
-  return rest;
-}
-
-// v[0, n) mod a nonzero m.
-constexpr std::uint64_t remainder_limbs(const std::uint64_t* v, int n, std::uint64_t m) {
-  std::uint64_t rest = 0;
-  for (int k = n - 1; k >= 0; --k) {
-    rest = static_cast<std::uint64_t>((static_cast<uint128>(rest) << 64 | v[k]) % m);
   }
   return rest;
 }
@@ -412,11 +403,10 @@ struct wide_rational {
   }
 };
 
-// A signed whole number of up to L 64-bit limbs, with the operations the
-// widest elimination needs at the cost of the limbs in use: products, sums,
-// exact division (by the divisor's 2-adic inverse, limb by limb from the
-// low end, with no division instruction) and the lowest terms of a quotient
-// (by its continued fraction, which stops as soon as a term leaves 64 bits).
+// A signed whole number of up to L 64-bit limbs, with the operations that
+// finish an elimination's results, at the cost of the limbs in use:
+// products, sums and the lowest terms of a quotient (by its continued
+// fraction, which stops as soon as a term leaves 64 bits).
 template <int L>
 struct wide_int {
   bool negative = false;
@@ -535,75 +525,6 @@ template <int L>
 void shift_right(wide_int<L>& v, int bits) {
   shift_right_limbs(v.limb, v.size, bits);
   v.trim();
-}
-
-// |v| mod m, m != 0.
-template <int L>
-std::uint64_t remainder_by(const wide_int<L>& v, std::uint64_t m) {
-  return remainder_limbs(v.limb, v.size, m);
-}
-
-// a / b where b divides a; false where it does not (never for the exact
-// divisions of the elimination, so a false flags a fault, not a size).
-// The quotient's limbs come from the low end: with b made odd, each is the
-// low limb of what is left times the inverse of b's low limb mod 2^64.
-template <int L>
-bool divide_exactly(const wide_int<L>& a, const wide_int<L>& b, wide_int<L>& out) {
-  if (b.size == 0) return false;
-  if (a.size == 0) {
-    out = wide_int<L>();
-    return true;
-  }
-  const bool negative = a.negative != b.negative;
-  wide_int<L> x = a;
-  wide_int<L> y = b;
-  const int zeros = trailing_zero_limbs(y.limb, y.size);
-  if (zeros != 0) {
-    if (trailing_zero_limbs(x.limb, x.size) < zeros) return false;
-    shift_right(x, zeros);
-    shift_right(y, zeros);
-  }
-  if (y.size == 1 && x.size <= 2) {
-    const uint128 v = x.low_128();
-    if (v % y.limb[0] != 0) return false;
-    out = wide_int<L>::of(negative, v / y.limb[0]);
-    return true;
-  }
-  // inverse * y[0] == 1 mod 2^64, by Newton's iteration (each doubles the
-  // correct low bits; y[0] itself is right to 3 bits for odd y[0]).
-  std::uint64_t inverse = y.limb[0];
-  for (int k = 0; k < 5; ++k) inverse *= 2 - y.limb[0] * inverse;
-  const int n = x.size - y.size + 1;
-  if (n <= 0) return false;
-  wide_int<L> q;
-  for (int i = 0; i < n; ++i) {
-    const std::uint64_t qi = x.limb[i] * inverse;
-    q.limb[i] = qi;
-    // x -= qi * y * 2^(64 i), from limb i on.
-    std::uint64_t carry = 0;
-    std::uint64_t borrow = 0;
-    for (int j = 0; j < y.size || carry != 0 || borrow != 0; ++j) {
-      if (i + j >= x.size) {
-        if (carry != 0 || borrow != 0) return false;  // would go below zero
-        break;
-      }
-      const uint128 t = static_cast<uint128>(qi) * (j < y.size ? y.limb[j] : 0) + carry;
-      carry = static_cast<std::uint64_t>(t >> 64);
-      const auto low = static_cast<std::uint64_t>(t);
-      const std::uint64_t have = x.limb[i + j];
-      const std::uint64_t d = have - low - borrow;
-      borrow = (have < low || (have == low && borrow != 0)) ? 1 : 0;
-      x.limb[i + j] = d;
-    }
-  }
-  for (int k = 0; k < x.size; ++k) {
-    if (x.limb[k] != 0) return false;  // a remainder: b did not divide a
-  }
-  q.size = n;
-  q.trim();
-  q.negative = negative && q.size != 0;
-  out = q;
-  return true;
 }
 
 // num / den in lowest terms, if its terms fit: the continued fraction of

@@ -86,8 +86,8 @@ bool fits(const mpz_class& z) {
   return mpz_sizeinbase(z.get_mpz_t(), 2) <= static_cast<std::size_t>(64 * L) || z == 0;
 }
 
-// Sums, products, exact quotients and remainders of the signed form, at a
-// small width where results overflow often and at the elimination's width.
+// Sums and products of the signed form, at a small width where results
+// overflow often and at the width that finishes eliminations.
 template <int L>
 void check_signed(unsigned seed) {
   std::mt19937_64 rng(seed);
@@ -112,25 +112,10 @@ void check_signed(unsigned seed) {
     if (!fits<L>(exact_product)) continue;
     EXPECT_EQ(value(product), exact_product);
     EXPECT_TRUE(canonical(product));
-
-    // product / b is a; product + 1 is not a multiple of a b of 2 or more.
-    if (b.size != 0) {
-      wide_int<L> q;
-      ASSERT_TRUE(divide_exactly(product, b, q));
-      EXPECT_EQ(value(q), x);
-      EXPECT_TRUE(canonical(q));
-      wide_int<L> off;
-      if (abs(y) > 1 && add_signed(product, wide_int<L>::of(false, 1), off)) {
-        EXPECT_FALSE(divide_exactly(off, b, q));
-      }
-    }
-    const std::uint64_t m = b.size == 0 ? 7 : b.limb[0] | 1;
-    EXPECT_EQ(mpz_class(remainder_by(a, m)),
-              mpz_class(abs(x) % mpz_class(static_cast<unsigned long>(m))));
   }
 }
 
-TEST(WideInt, SumsProductsAndExactQuotientsAgreeWithGmp) {
+TEST(WideInt, SumsAndProductsAgreeWithGmp) {
   check_signed<3>(1);
   check_signed<36>(2);
 }
