@@ -50,6 +50,19 @@ struct determinant_residues {
   std::uint64_t re = 0;
   std::uint64_t im = 0;
 };
+
+// The parts' residues from the forms of the images' determinants, first
+// with i sent to s and second with i sent to -s: half their sum and half
+// their difference over s.
+inline void gaussian_parts(const word_modulus& p, std::uint64_t s, std::uint64_t first,
+                           std::uint64_t second, determinant_residues& out) {
+  const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
+  out.re = p.leave(p.multiply(p.add(first, second), half));
+  out.im = p.leave(p.multiply(p.multiply(p.subtract(first, second), half), p.inverse(s)));
+}
+
+// The parts' residues modulo the field's prime; false where it divides a
+// denominator.
 inline bool determinant_parts_modulo(const matrix& a, bool gaussian, const residue_field& field,
                                      buffer<std::uint64_t>& m, determinant_residues& out) {
   const word_modulus& p = field.mod;
@@ -63,10 +76,7 @@ inline bool determinant_parts_modulo(const matrix& a, bool gaussian, const resid
   }
   std::uint64_t second = 0;
   if (!determinant_modulo(a, {p, p.subtract(0, field.root_of_minus_one)}, m, second)) return false;
-  const std::uint64_t half = p.inverse(p.add(p.one(), p.one()));
-  out.re = p.leave(p.multiply(p.add(first, second), half));
-  out.im = p.leave(
-      p.multiply(p.multiply(p.subtract(first, second), half), p.inverse(field.root_of_minus_one)));
+  gaussian_parts(p, field.root_of_minus_one, first, second, out);
   return true;
 }
 
@@ -88,19 +98,39 @@ inline cnumber determinant_modular(const matrix& a) {
   double hadamard_bits = 0;
   for (const double bits : row_bits) hadamard_bits += bits;
   const bool gaussian = kinds_of(a).gaussian;
-  // Real rows of fractions cleared of their denominators, where each fits
-  // 64 bits: every prime then takes the determinant of whole numbers and one
-  // inverse of the multiples' product, not a residue of each fraction.
+  // Rows of fractions cleared of their denominators, where each fits 64
+  // bits: every prime then takes the determinant of whole (Gaussian)
+  // numbers and one inverse of the multiples' product, not a residue of
+  // each fraction. The imaginary parts of row i are cleared with its real
+  // ones, as one run of 2n values.
   buffer<long long> cleared;
+  buffer<long long> cleared_im;
   buffer<std::uint64_t> multiples(static_cast<std::size_t>(n), 1);
-  bool by_cleared_rows = !gaussian;
-  if (by_cleared_rows) {
+  // (Whole rows go as they are.)
+  const auto fraction_row = [](std::uint64_t d) { return d != 1; };
+  bool by_cleared_rows = false;
+  if (!gaussian) {
     cleared.assign(static_cast<std::size_t>(n * n), 0);
-    // (Whole rows go as they are.)
-    const auto fraction_row = [](std::uint64_t d) { return d != 1; };
     by_cleared_rows = cleared_matrix(a, cleared.data(), multiples.data(),
                                      static_cast<std::uint64_t>(LLONG_MAX)) &&
                       std::any_of(multiples.begin(), multiples.end(), fraction_row);
+  } else {
+    cleared.resize(static_cast<std::size_t>(n * n));
+    cleared_im.resize(static_cast<std::size_t>(n * n));
+    buffer<long long> run(static_cast<std::size_t>(2 * n));
+    by_cleared_rows = true;
+    for (long long i = 0; i < n && by_cleared_rows; ++i) {
+      const auto part = [&a, i, n](long long k) {
+        const cnumber z = a.get_entry(i, k < n ? k : k - n);
+        return cnumber(k < n ? z.get_r() : z.get_i(), fraction());
+      };
+      by_cleared_rows = cleared_run(part, 2 * n, run.data(), multiples[static_cast<std::size_t>(i)],
+                                    static_cast<std::uint64_t>(LLONG_MAX));
+      std::copy(run.begin(), run.begin() + n, cleared.begin() + i * n);
+      std::copy(run.begin() + n, run.end(), cleared_im.begin() + i * n);
+    }
+    by_cleared_rows =
+        by_cleared_rows && std::any_of(multiples.begin(), multiples.end(), fraction_row);
   }
   double scale_bits = 0;
   for (long long i = 0; i < n; ++i) {
@@ -118,6 +148,17 @@ inline cnumber determinant_modular(const matrix& a) {
   }
   prime_walk primes(gaussian);
   buffer<std::uint64_t> m;
+  // The determinant of the cleared rows' image, i sent to s, over the
+  // multiples' product.
+  const auto cleared_image = [&](const word_modulus& p, std::uint64_t s,
+                                 std::uint64_t inverse_product) {
+    m.resize(cleared.size());
+    for (std::size_t k = 0; k < cleared.size(); ++k) {
+      m[k] = form_of(cleared[k], p);
+      if (gaussian) m[k] = p.add(m[k], p.multiply(form_of(cleared_im[k], p), s));
+    }
+    return p.multiply(determinant_of_forms(m, n, p), inverse_product);
+  };
   const auto next_residues = [&](determinant_residues& out) {
     for (;;) {
       const residue_field field = primes.next();
@@ -126,14 +167,19 @@ inline cnumber determinant_modular(const matrix& a) {
         continue;
       }
       const word_modulus& p = field.mod;
-      m.resize(cleared.size());
-      for (std::size_t k = 0; k < cleared.size(); ++k) m[k] = form_of(cleared[k], p);
       std::uint64_t product = p.one();
       for (const std::uint64_t d : multiples) product = p.multiply(product, p.enter(d));
-      const std::uint64_t det = determinant_of_forms(m, n, p);
+      const std::uint64_t inverse_product = p.inverse(product);
+      const std::uint64_t first = cleared_image(p, field.root_of_minus_one, inverse_product);
       out.prime = p.modulus();
-      out.re = p.leave(p.multiply(det, p.inverse(product)));
-      out.im = 0;
+      if (!gaussian) {
+        out.re = p.leave(first);
+        out.im = 0;
+        return;
+      }
+      const std::uint64_t second =
+          cleared_image(p, p.subtract(0, field.root_of_minus_one), inverse_product);
+      gaussian_parts(p, field.root_of_minus_one, first, second, out);
       return;
     }
   };
