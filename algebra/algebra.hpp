@@ -156,6 +156,20 @@ inline matrix operator*(const matrix& a, const matrix& b) {
   return exact_linalg::detail::product(a, b);
 }
 
+// out = a b, written into out's own entries where out already has a's rows
+// and b's columns (each row holding them), so that a loop of products
+// allocates nothing; else out is made afresh, as a * b. 0 x 0 where a's
+// columns are not b's rows. out may be a or b.
+inline void multiply(const matrix& a, const matrix& b, matrix& out) {
+  namespace detail = exact_linalg::detail;
+  if (&out != &a && &out != &b && a.get_num_cols() == b.get_num_rows() &&
+      detail::has_shape(out, a.get_num_rows(), b.get_num_cols()) && detail::rows_full(out)) {
+    detail::product_into(a, b, out);
+    return;
+  }
+  out = a * b;
+}
+
 // Every entry times z, on either side; whole numbers and fractions convert
 // to z.
 inline matrix operator*(const matrix& a, const cnumber& z) {

@@ -935,6 +935,9 @@ void cross_check(const suite& s) {
       fmpq_mat_init(p, s.src.n, s.src.n);
       fmpq_mat_mul(p, &s.qs[k], &s.qs[next]);
       const matrix ours_p = s.ours[k] * s.ours[next];
+      matrix into(s.src.n, s.src.n);
+      multiply(s.ours[k], s.ours[next], into);
+      if (!(into == ours_p)) fail(where + " multiply into a made matrix");
       for (long long i = 0; i < s.src.n; ++i) {
         for (long long j = 0; j < s.src.n; ++j) {
           const fraction e = ours_p.get_entry(i, j).get_r();
@@ -1050,6 +1053,16 @@ void product_ours() {
   const suite& s = the<S>();
   for (std::size_t k = 0; k < s.src.count; ++k) {
     benchmark::DoNotOptimize(s.ours[k] * s.ours[(k + 1) % s.src.count]);
+  }
+}
+// Into a result made once, as FLINT's product rows multiply.
+template <int S>
+void multiply_ours() {
+  const suite& s = the<S>();
+  matrix out(s.src.n, s.src.n);
+  for (std::size_t k = 0; k < s.src.count; ++k) {
+    multiply(s.ours[k], s.ours[(k + 1) % s.src.count], out);
+    benchmark::ClobberMemory();
   }
 }
 
@@ -1406,7 +1419,10 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   add_split(time_nullspace, split_nullspace, "nullspace/ours/", nullspace_ours<S, true>,
             nullspace_ours<S, false>);
   if (!rational && (timed & time_rank)) bench::add("rank/ours/" + name, rank_ours<S>, items);
-  if (timed & time_product) bench::add("product/ours/" + name, product_ours<S>, items);
+  if (timed & time_product) {
+    bench::add("product/ours/" + name, product_ours<S>, items);
+    bench::add("multiply/ours/" + name, multiply_ours<S>, items);
+  }
 #ifdef EXACT_LINALG_HAVE_FLINT
   if (gaussian) return;
   add_split(time_det, split_det, "det/flint/", det_flint<S, true>, det_flint<S, false>);
@@ -1448,6 +1464,8 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   if (timed & time_product) {
     bench::add("product/flint/" + name, product_flint<S>, items);
     if (!rational) bench::add("product/flint-fresh/" + name, product_flint_fresh<S>, items);
+    // The same calls, beside multiply into a made matrix.
+    bench::add("multiply/flint/" + name, product_flint<S>, items);
   }
 #endif
 }

@@ -262,6 +262,77 @@ TEST(Algebra, ScalarsAndCompoundAssignments) {
   EXPECT_EQ(c.get_num_cols(), 0);
 }
 
+// multiply(a, b, out) writes every entry of a b over what out held, in
+// out's own rows where its shape is the product's, by each of the
+// product's ways (small whole squares, runs of words, 16-bit sums,
+// rationals over common denominators, the general way, no inner terms).
+TEST(Algebra, MultiplyWritesIntoTheMatrixItIsGiven) {
+  const auto filled_with = [](long long rows, long long cols, const cnumber& z) {
+    matrix m(rows, cols);
+    for (long long i = 0; i < rows; ++i) {
+      for (long long j = 0; j < cols; ++j) m.set_entry(i, j, z);
+    }
+    return m;
+  };
+  const auto counting = [](long long rows, long long cols, long long scale, const cnumber& unit) {
+    matrix m(rows, cols);
+    for (long long i = 0; i < rows; ++i) {
+      for (long long j = 0; j < cols; ++j) {
+        m.set_entry(i, j, unit * cnumber(((i * cols + j) * 7 % 19 - 9) * scale, 0));
+      }
+    }
+    return m;
+  };
+  const cnumber one(1, 0);
+  const cnumber half(fraction(1, 2), fraction());
+  const cnumber i_unit(0, 1);
+  struct product_case {
+    const char* name;
+    matrix a, b;
+  };
+  product_case cases[] = {
+      {"whole 2 x 2", counting(2, 2, 1, one), counting(2, 2, 3, one)},
+      {"whole 3 x 5 by 5 x 6, 16-bit sums", counting(3, 5, 1, one), counting(5, 6, 1, one)},
+      {"whole 5 x 5, 64-bit sums", counting(5, 5, 1 << 20, one), counting(5, 5, 1 << 20, one)},
+      {"rational", counting(3, 4, 1, half), counting(4, 2, 1, one)},
+      {"Gaussian", counting(3, 3, 1, i_unit), counting(3, 3, 1, half)},
+      {"no inner terms", matrix(3, 0), matrix(0, 2)},
+  };
+  for (const product_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const matrix expected = c.a * c.b;
+    ASSERT_EQ(expected.get_num_rows(), c.a.get_num_rows());
+    matrix out = filled_with(expected.get_num_rows(), expected.get_num_cols(), cnumber(7, 3));
+    const cnumber* first_row = out[0].begin();
+    multiply(c.a, c.b, out);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(out[0].begin(), first_row);  // the same rows, written over
+    // Of another shape, or with a row shorter than its columns: made anew.
+    matrix small = filled_with(1, 1, one);
+    multiply(c.a, c.b, small);
+    EXPECT_EQ(small, expected);
+    matrix short_row = filled_with(expected.get_num_rows(), expected.get_num_cols(), one);
+    short_row[0] = vector(0);
+    multiply(c.a, c.b, short_row);
+    EXPECT_EQ(short_row, expected);
+  }
+  // out is one of the factors: the product of the factors as they were.
+  matrix a = counting(3, 3, 1, one);
+  const matrix b = counting(3, 3, 2, i_unit);
+  const matrix a_a = a * a;
+  const matrix a_b = a * b;
+  matrix c = copy_of(a);
+  multiply(c, b, c);
+  EXPECT_EQ(c, a_b);
+  multiply(a, a, a);
+  EXPECT_EQ(a, a_a);
+  // No product: 0 x 0, as a * b gives.
+  matrix mismatch = filled_with(2, 3, one);
+  multiply(matrix(2, 3), matrix(2, 3), mismatch);
+  EXPECT_EQ(mismatch.get_num_rows(), 0);
+  EXPECT_EQ(mismatch.get_num_cols(), 0);
+}
+
 TEST(Algebra, OutcomesPrintTheirNames) {
   const struct {
     outcome status;

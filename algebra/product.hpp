@@ -83,21 +83,43 @@ inline bool rational_product(const matrix& a, const matrix& b, matrix& p) {
   return true;
 }
 
-// a b, for a's columns as many as b's rows; 0 x 0 where the heap has no
-// room for it.
-inline matrix product(const matrix& a, const matrix& b) {
-  matrix p(a.get_num_rows(), b.get_num_cols());
-  if (!has_shape(p, a.get_num_rows(), b.get_num_cols())) return matrix(0, 0);  // no room
-  if (whole_product(a, b, p)) return p;
+// a b into p, for a's columns as many as b's rows, and p of a's rows and
+// b's columns, each row holding them; every entry of p is written.
+inline void product_into(const matrix& a, const matrix& b, matrix& p) {
+  if (a.get_num_cols() == 0) {
+    for (long long i = 0; i < p.get_num_rows(); ++i) {
+      for (long long j = 0; j < p.get_num_cols(); ++j) p[i][j] = cnumber(0, 0);
+    }
+    return;
+  }
+  if (whole_product(a, b, p)) return;
   try {
-    if (rational_product(a, b, p)) return p;
+    if (rational_product(a, b, p)) return;
   } catch (...) {
     // no room for the scaled copies: every entry the general way
   }
   for (long long i = 0; i < p.get_num_rows(); ++i) {
     for (long long j = 0; j < p.get_num_cols(); ++j) p.set_entry(i, j, product_entry(a, b, i, j));
   }
+}
+
+// a b, for a's columns as many as b's rows; 0 x 0 where the heap has no
+// room for it.
+inline matrix product(const matrix& a, const matrix& b) {
+  matrix p(a.get_num_rows(), b.get_num_cols());
+  if (!has_shape(p, a.get_num_rows(), b.get_num_cols())) return matrix(0, 0);  // no room
+  product_into(a, b, p);
   return p;
+}
+
+// Whether every row of m holds its column count of entries (none shorter,
+// as a row assigned through operator[] can be).
+inline bool rows_full(const matrix& m) {
+  const vector* rows = matrix_rows::of(m);
+  for (long long i = 0; i < m.get_num_rows(); ++i) {
+    if (rows[i].get_dimention() != m.get_num_cols()) return false;
+  }
+  return true;
 }
 
 }  // namespace exact_linalg::detail
