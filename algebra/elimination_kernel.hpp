@@ -356,9 +356,14 @@ constexpr long long elimination_panel_size = 40;
 // cost what their nonzeros cost. With det, the form of the product of the
 // pivots, signed by the row swaps, goes there: for a square matrix its
 // determinant where the rank is full.
-inline long long eliminate_modulo_columns(buffer<std::uint64_t>& m, long long rows, long long cols,
-                                          long long pivot_cols, const word_modulus& p, bool reduced,
-                                          buffer<long long>& pivots, std::uint64_t* det = nullptr) {
+//
+// It starts on a 64-byte line, so that where its loops fall against the
+// processor's fetch blocks does not move with the code around it: with the
+// same machine code at another offset, the rank of a deficient 32 x 32
+// matrix took 8 % more time, and rref's 9 %.
+__attribute__((aligned(64))) inline long long eliminate_modulo_columns(
+    buffer<std::uint64_t>& m, long long rows, long long cols, long long pivot_cols,
+    const word_modulus& p, bool reduced, buffer<long long>& pivots, std::uint64_t* det = nullptr) {
   if (rows >= elimination_panel_size && cols >= elimination_panel_size) {
     return eliminate_panels_modulo(m, rows, cols, pivot_cols, p, reduced, pivots, det);
   }
