@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/integer.hpp"
@@ -189,7 +188,7 @@ inline matrix_result nullspace_fraction_free(const matrix& a) {
                           const auto& out) {
     using R = decltype(ring);
     using E = decltype(element);
-    std::vector<bool> is_pivot(static_cast<std::size_t>(n), false);
+    buffer<bool> is_pivot(static_cast<std::size_t>(n), false);
     for (const long long c : out.pivot_cols) is_pivot[static_cast<std::size_t>(c)] = true;
     matrix basis(n, n - out.rank);
     if (!has_shape(basis, n, n - out.rank)) {

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../fractions/integer.hpp"
@@ -407,7 +406,7 @@ class integer_image {
   bool complex_ = false;
   bool all_whole_ = true;
   buffer<uint128> scales_;
-  std::vector<bool> scales_fit_;
+  buffer<bool> scales_fit_;
 };
 
 // The real entries entry(k), k < count, times the least common multiple

@@ -20,7 +20,6 @@
 #include <new>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "../fractions/fractions.hpp"
 #include "../matrices/matrix.hpp"
@@ -339,7 +338,7 @@ inline matrix_result nullspace_any(const matrix& a) {
       [cols](matrix r, const buffer<long long>& pivots) {
         const auto rank = static_cast<long long>(pivots.size());
         if (rank == cols) return matrix_result{outcome::exact, matrix(cols, 0)};
-        std::vector<bool> is_pivot(static_cast<std::size_t>(cols), false);
+        buffer<bool> is_pivot(static_cast<std::size_t>(cols), false);
         for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = true;
         matrix basis(cols, cols - rank);
         if (!has_shape(basis, cols, cols - rank)) {

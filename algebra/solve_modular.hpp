@@ -19,7 +19,6 @@
 #ifndef EXACT_LINALG_ALGEBRA_SOLVE_MODULAR_HPP
 #define EXACT_LINALG_ALGEBRA_SOLVE_MODULAR_HPP
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
