@@ -17,6 +17,7 @@
 #include "../fractions/integer.hpp"
 #include "../fractions/wide_integer.hpp"
 #include "buffer.hpp"
+#include "line_aligned.hpp"
 
 namespace exact_linalg::detail {
 
@@ -320,8 +321,9 @@ struct elimination_result {
 // stood before the row that failed: a wider ring takes them over and goes
 // on from there, so no step is done twice.
 template <class R>
-bool eliminate(buffer<typename R::value>& m, long long rows, long long cols, long long pivot_cols,
-               bool jordan, elimination_result<typename R::value>& out) {
+EXACT_LINALG_LINE_ALIGNED bool eliminate(buffer<typename R::value>& m, long long rows,
+                                         long long cols, long long pivot_cols, bool jordan,
+                                         elimination_result<typename R::value>& out) {
   using value = typename R::value;
   const auto at = [&](long long i, long long j) -> value& {
     return m[static_cast<std::size_t>(i * cols + j)];

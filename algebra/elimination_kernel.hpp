@@ -21,14 +21,15 @@
 #include "../fractions/integer.hpp"
 #include "../fractions/modular.hpp"
 #include "buffer.hpp"
+#include "line_aligned.hpp"
 
 namespace exact_linalg::detail {
 
 // Row by row: for each pivot, the rows it clears each take one product and
 // one reduction per entry. See eliminate_modulo_columns for the contract.
-inline long long eliminate_rows_modulo(buffer<std::uint64_t>& m, long long rows, long long cols,
-                                       long long pivot_cols, const word_modulus& p, bool reduced,
-                                       buffer<long long>& pivots, std::uint64_t* det) {
+EXACT_LINALG_LINE_ALIGNED inline long long eliminate_rows_modulo(
+    buffer<std::uint64_t>& m, long long rows, long long cols, long long pivot_cols,
+    const word_modulus& p, bool reduced, buffer<long long>& pivots, std::uint64_t* det) {
   pivots.clear();
   std::uint64_t product = p.one();
   const auto row = [&](long long i) { return m.data() + i * cols; };
@@ -158,9 +159,9 @@ class panel_sums {
 // pivot rows then take their factors of the later pivots. An entry past
 // the last nonzero of every U_t a row takes is left alone, so band and
 // sparse rows cost what their span costs.
-inline long long eliminate_panels_modulo(buffer<std::uint64_t>& m, long long rows, long long cols,
-                                         long long pivot_cols, const word_modulus& p, bool reduced,
-                                         buffer<long long>& pivots, std::uint64_t* det) {
+EXACT_LINALG_LINE_ALIGNED inline long long eliminate_panels_modulo(
+    buffer<std::uint64_t>& m, long long rows, long long cols, long long pivot_cols,
+    const word_modulus& p, bool reduced, buffer<long long>& pivots, std::uint64_t* det) {
   constexpr long long panel = elimination_panel;
   pivots.clear();
   std::uint64_t product = p.one();
@@ -288,9 +289,9 @@ inline long long eliminate_panels_modulo(buffer<std::uint64_t>& m, long long row
 // k's sums, and L's of row k's, so sparse matrices cost what their
 // nonzeros cost. m is left holding L and U (where the determinant is not
 // 0), and swapped_with, where given, the row swapped into row k at step k.
-inline std::uint64_t determinant_by_inner_products(buffer<std::uint64_t>& m, long long n,
-                                                   const word_modulus& p,
-                                                   buffer<long long>* swapped_with = nullptr) {
+EXACT_LINALG_LINE_ALIGNED inline std::uint64_t determinant_by_inner_products(
+    buffer<std::uint64_t>& m, long long n, const word_modulus& p,
+    buffer<long long>* swapped_with = nullptr) {
   const auto row = [&](long long i) { return m.data() + i * n; };
   const panel_sums sums(p);
   buffer<long long> at;          // the t < k with U's entry (t, k) nonzero
@@ -356,12 +357,7 @@ constexpr long long elimination_panel_size = 40;
 // cost what their nonzeros cost. With det, the form of the product of the
 // pivots, signed by the row swaps, goes there: for a square matrix its
 // determinant where the rank is full.
-//
-// It starts on a 64-byte line, so that where its loops fall against the
-// processor's fetch blocks does not move with the code around it: with the
-// same machine code at another offset, the rank of a deficient 32 x 32
-// matrix took 8 % more time, and rref's 9 %.
-__attribute__((aligned(64))) inline long long eliminate_modulo_columns(
+EXACT_LINALG_LINE_ALIGNED inline long long eliminate_modulo_columns(
     buffer<std::uint64_t>& m, long long rows, long long cols, long long pivot_cols,
     const word_modulus& p, bool reduced, buffer<long long>& pivots, std::uint64_t* det = nullptr) {
   if (rows >= elimination_panel_size && cols >= elimination_panel_size) {
@@ -450,8 +446,9 @@ inline void add_small_multiple(std::uint64_t* target, const std::uint64_t* u, st
 // elimination that adds f (q - u) for each entry and reduces only the
 // pivot column as it is reached and a row before its 33rd sum. A row
 // takes the pivot row's span only, up to its last nonzero entry.
-inline long long rank_modulo_small(buffer<std::uint64_t>& m, long long rows, long long cols,
-                                   const small_modulus& q) {
+EXACT_LINALG_LINE_ALIGNED inline long long rank_modulo_small(buffer<std::uint64_t>& m,
+                                                             long long rows, long long cols,
+                                                             const small_modulus& q) {
   const auto row = [&](long long i) { return m.data() + i * cols; };
   // The pivot row's multiples, and each row's sums since its reduction: on
   // the stack for small matrices.

@@ -18,6 +18,7 @@
 #include "../vectors/products.hpp"
 #include "buffer.hpp"
 #include "elimination_kernel.hpp"
+#include "line_aligned.hpp"
 
 namespace exact_linalg::detail {
 
@@ -255,7 +256,7 @@ inline bool residues_of(const matrix& a, const residue_field& field, bool transp
 // says nothing for sure (the prime may divide a minor); not_whole, that the
 // entries are not all real whole numbers and the image was not taken.
 enum class small_prime_rank { full, lower, not_whole };
-inline small_prime_rank rank_modulo_small_prime(const matrix& a) {
+EXACT_LINALG_LINE_ALIGNED inline small_prime_rank rank_modulo_small_prime(const matrix& a) {
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const small_modulus q(small_prime);
