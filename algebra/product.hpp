@@ -115,8 +115,8 @@ inline matrix product(const matrix& a, const matrix& b) {
   return p;
 }
 
-// Whether every row of m holds its column count of entries (none shorter,
-// as a row assigned through operator[] can be).
+// Whether every row of m holds exactly its column count of entries (a row
+// assigned through operator[] may hold fewer or more).
 inline bool rows_full(const matrix& m) {
   const vector* rows = matrix_rows::of(m);
   for (long long i = 0; i < m.get_num_rows(); ++i) {
