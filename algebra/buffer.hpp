@@ -32,15 +32,11 @@ inline void* moved_block(void* block, std::size_t used, std::size_t bytes) {
   return moved;
 }
 
-// Values that need no constructor to be copied or destroyed: a block of
-// their bytes holds them.
-template <class T>
-constexpr bool needs_no_constructor =
-    std::is_trivially_copy_constructible_v<T>&& std::is_trivially_destructible_v<T>;
-
 template <class T>
 class buffer {
-  static_assert(needs_no_constructor<T>,
+  // Values that need no constructor to be copied or destroyed: a block of
+  // their bytes holds them.
+  static_assert(std::is_trivially_copy_constructible_v<T> && std::is_trivially_destructible_v<T>,
                 "a buffer moves its values with memcpy and never destroys them");
 
  public:

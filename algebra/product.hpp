@@ -89,12 +89,6 @@ inline bool rational_product(const matrix& a, const matrix& b, matrix& p) {
 // of its time.
 __attribute__((always_inline)) inline void product_into(const matrix& a, const matrix& b,
                                                         matrix& p) {
-  if (a.get_num_cols() == 0) {
-    for (long long i = 0; i < p.get_num_rows(); ++i) {
-      for (long long j = 0; j < p.get_num_cols(); ++j) p[i][j] = cnumber(0, 0);
-    }
-    return;
-  }
   if (whole_product(a, b, p)) return;
   try {
     if (rational_product(a, b, p)) return;

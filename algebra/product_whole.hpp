@@ -195,9 +195,10 @@ inline bool small_square_product(const matrix& a, const matrix& b, matrix& p) {
   return true;
 }
 
-// a b into p, which has its shape, where every entry of a and b is a real
-// whole number; false where one is not, or the heap has no room for the
-// copies (p's entries then partly written).
+// a b into p, which has its shape (every row holding its columns), where
+// every entry of a and b is a real whole number; false where one is not,
+// or the heap has no room for the copies (p's entries then partly
+// written).
 inline bool whole_product(const matrix& a, const matrix& b, matrix& p) {
   const long long rows = a.get_num_rows();
   const long long inner = a.get_num_cols();
@@ -245,7 +246,12 @@ inline bool whole_product(const matrix& a, const matrix& b, matrix& p) {
   if (!whole_entries(a, x, inner, 1, x_largest) || !whole_entries(b, y, 1, inner, y_largest)) {
     return false;
   }
-  if (inner == 0) return true;  // p's zeros
+  if (inner == 0) {  // no terms: every entry 0, whatever p held
+    for (long long i = 0; i < rows; ++i) {
+      for (long long j = 0; j < cols; ++j) p[i][j] = cnumber(0, 0);
+    }
+    return true;
+  }
   // Every partial sum is at most inner times the largest product.
   const uint128 largest = static_cast<uint128>(x_largest) * y_largest;
   // Below 4 terms a sum, packing the runs costs more than it saves.
