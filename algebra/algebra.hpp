@@ -299,7 +299,7 @@ inline matrix_result inverse(const matrix& a) {
   if (a.get_num_rows() != a.get_num_cols()) {
     return matrix_result{outcome::shape_mismatch, matrix(0, 0)};
   }
-  return exact_linalg::detail::solve_square(a, nullptr);
+  return exact_linalg::detail::solve_square<false>(a, nullptr);
 }
 
 // X with a X = b: exact with the one solution; not_unique with the one in
@@ -312,7 +312,7 @@ inline matrix_result solve(const matrix& a, const matrix& b) {
   if (a.get_num_rows() != b.get_num_rows()) {
     return matrix_result{outcome::shape_mismatch, matrix(0, 0)};
   }
-  if (a.get_num_rows() == a.get_num_cols()) return detail::solve_square(a, &b);
+  if (a.get_num_rows() == a.get_num_cols()) return detail::solve_square<true>(a, &b);
   return detail::solve_any(a, b);
 }
 

@@ -378,7 +378,7 @@ inline matrix_result adjugate_by_images(const matrix& a) {
   const bool whole = n > fraction_free_determinant_limit && whole_entries_only(a);
   matrix_result inverse{outcome::too_large, matrix(0, 0)};
   if (whole) {
-    inverse = solve_square(a, nullptr);
+    inverse = solve_square<false>(a, nullptr);
     cnumber unit;
     if (inverse.status == outcome::exact && whole_entries_only(inverse.value) &&
         unit_determinant(a, gaussian, unit)) {
@@ -401,7 +401,7 @@ inline matrix_result adjugate_by_images(const matrix& a) {
   }
   if (nonsingular) {
     // d a^(-1), where the inverse and each product have 64-bit pairs.
-    if (!whole) inverse = solve_square(a, nullptr);
+    if (!whole) inverse = solve_square<false>(a, nullptr);
     if (inverse.status == outcome::exact) {
       matrix adj =
           filled(n, n, [&](long long i, long long j) { return d * inverse.value.get_entry(i, j); });

@@ -230,34 +230,42 @@ inline bool small_whole_inverse(const matrix& a, matrix_result& out) {
   return true;
 }
 
-// a x = b for square a (b the identity where null, and then singular for
-// a singular a): fraction-free for small a, and modulo word primes for the
-// rest and wherever fraction-free gives up, so that too_large is certified.
-// Singular systems go as systems of any shape do.
-inline matrix_result solve_square(const matrix& a, const matrix* b) {
+// A singular square a of rank r: [a | b] of a larger rank has no
+// solution, which the ranks alone prove (cheaply where the zero pattern
+// gives them); else the system goes as systems of any shape do.
+inline matrix_result singular_square_system(const matrix& a, const matrix& b, long long r) {
+  const long long n = a.get_num_rows();
+  const matrix joined = beside(a, b);
+  if (!has_shape(joined, n, n + b.get_num_cols())) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};
+  }
+  if (rank_any(joined) > r) return matrix_result{outcome::inconsistent, matrix(0, 0)};
+  return solve_any(a, b);
+}
+
+// a x = b for square a, or the inverse (b the identity, null; singular
+// for a singular a): fraction-free for small a, and modulo word primes for
+// the rest and wherever fraction-free gives up, so that too_large is
+// certified. Singular systems go as systems of any shape do. A template on
+// which of the two, so that a file that only inverts compiles none of the
+// systems' own paths (the lifting, the singular systems).
+template <bool system>
+matrix_result solve_square(const matrix& a, const matrix* b) {
   const long long n = a.get_num_rows();
   matrix_result fraction_free{outcome::too_large, matrix(0, 0)};
-  if (b == nullptr) {
+  if constexpr (!system) {
     matrix_result by_cofactors{outcome::too_large, matrix(0, 0)};
     if (small_whole_inverse(a, by_cofactors)) return by_cofactors;
   }
-  // A singular a of rank r: [a | b] of a larger rank has no solution, which
-  // the ranks alone prove (cheaply where the zero pattern gives them);
-  // else the system goes as systems of any shape do.
-  const auto singular_system = [&](long long r) {
-    const matrix joined = beside(a, *b);
-    if (!has_shape(joined, n, n + b->get_num_cols())) {
-      return matrix_result{outcome::too_large, matrix(0, 0)};
-    }
-    if (rank_any(joined) > r) return matrix_result{outcome::inconsistent, matrix(0, 0)};
-    return solve_any(a, *b);
-  };
   // A zero row or column: singular, without a prime.
-  if (n >= zero_line_scan_size && all_finite(a) && (b == nullptr || all_finite(*b))) {
+  if (n >= zero_line_scan_size && all_finite(a) && (!system || all_finite(*b))) {
     try {
       if (has_zero_line(a)) {
-        if (b == nullptr) return matrix_result{outcome::singular, matrix(0, 0)};
-        return singular_system(rank_any(a));
+        if constexpr (system) {
+          return singular_square_system(a, *b, rank_any(a));
+        } else {
+          return matrix_result{outcome::singular, matrix(0, 0)};
+        }
       }
     } catch (...) {
       return fraction_free;  // no memory for the work
@@ -269,27 +277,35 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
     fraction_free = solve_fraction_free(a, b, &proven);
     if (fraction_free.status != outcome::too_large || proven) return fraction_free;
   }
-  if (!all_finite(a) || (b != nullptr && !all_finite(*b))) return fraction_free;
+  if (!all_finite(a) || (system && !all_finite(*b))) return fraction_free;
   try {
-    const long long k = b != nullptr ? b->get_num_cols() : n;
+    const long long k = system ? b->get_num_cols() : n;
     matrix x(n, k);
     if (!has_shape(x, n, k)) return matrix_result{outcome::too_large, matrix(0, 0)};
     // By lifting from one prime where a and b are real; else two primes
     // usually, and where a is singular modulo them, its rank says whether
     // it is singular or they were unlucky.
-    modular_solve result = b != nullptr ? solve_by_lifting(a, *b, x) : modular_solve::inapplicable;
+    modular_solve result = modular_solve::inapplicable;
+    if constexpr (system) result = solve_by_lifting(a, *b, x);
     if (result == modular_solve::inapplicable) result = solve_by_residues(a, b, 2, x);
     long long rank = n;
     if (result == modular_solve::undecided) {
-      rank = rank_any(a);
       // An inverse with 64-bit pairs has an image modulo every prime above
       // 2^63, which inverts a's there: an invertible a singular modulo one
       // has an inverse with no pair. A solution's image does not, so more
       // primes, as many as can divide the determinant.
-      if (rank == n && b == nullptr) return matrix_result{outcome::too_large, matrix(0, 0)};
-      if (rank == n) {
-        const bool gaussian = kinds_of(a).gaussian || kinds_of(*b).gaussian;
-        result = solve_by_residues(a, b, primes_for_two_images(a, gaussian), x);
+      if constexpr (system) {
+        rank = rank_any(a);
+        if (rank == n) {
+          const bool gaussian = kinds_of(a).gaussian || kinds_of(*b).gaussian;
+          result = solve_by_residues(a, b, primes_for_two_images(a, gaussian), x);
+        }
+      } else {
+        // By word primes alone: rank_any's sparse peeling and small-matrix
+        // paths would cost every file that inverts 1.2 G instructions to
+        // compile, for a tenth of the time of a sparse singular 32 x 32.
+        rank = rank_by_word_primes(a);
+        if (rank == n) return matrix_result{outcome::too_large, matrix(0, 0)};
       }
     }
     switch (result) {
@@ -301,8 +317,11 @@ inline matrix_result solve_square(const matrix& a, const matrix* b) {
       case modular_solve::inapplicable:
         break;
     }
-    if (b == nullptr) return matrix_result{outcome::singular, matrix(0, 0)};
-    return rank < n ? singular_system(rank) : solve_any(a, *b);
+    if constexpr (system) {
+      return rank < n ? singular_square_system(a, *b, rank) : solve_any(a, *b);
+    } else {
+      return matrix_result{outcome::singular, matrix(0, 0)};
+    }
   } catch (...) {
     return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
   }
