@@ -484,15 +484,9 @@ inline bool minpoly_by_images(const matrix& a, buffer<cnumber>& out) {
   const double a_bits = frobenius > 1 ? 0.5 * fp::log2(frobenius) + 1e-9 : 0;
   const auto bits_for = [&](const buffer<cnumber>& m_of) {
     const auto degree = static_cast<double>(m_of.size() - 1);
-    lcm_bits scale;
-    double largest = 1;
-    for (const cnumber& z : m_of) {
-      scale.add(fraction_parts::den(z.get_r()));
-      scale.add(fraction_parts::den(z.get_i()));
-      largest = std::max(largest, magnitude_of(z));
-    }
-    return fp::log2(degree + 1) + scale.bits() + log2_above(largest) +
-           degree * (cleared.d_bits + a_bits) + 2;
+    entry_bound coefficients(1);
+    for (const cnumber& z : m_of) coefficients.take(z);
+    return fp::log2(degree + 1) + coefficients.bits() + degree * (cleared.d_bits + a_bits) + 2;
   };
   {
     const auto bound = static_cast<uint128>(fp::sqrt(static_cast<double>(best.prime / 2))) - 1;

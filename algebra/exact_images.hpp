@@ -621,15 +621,9 @@ inline matrix_result power_by_images(const matrix& a, unsigned long long e, bool
     }
     double row_bits = 0;
     for (long long i = 0; i < n; ++i) {
-      lcm_bits scale;
-      double largest = 1;
-      for (long long j = 0; j < n; ++j) {
-        const cnumber& z = x[static_cast<std::size_t>(i * n + j)];
-        scale.add(fraction_parts::den(z.get_r()));
-        scale.add(fraction_parts::den(z.get_i()));
-        largest = std::max(largest, magnitude_of(z));
-      }
-      row_bits = std::max(row_bits, scale.bits() + log2_above(largest));
+      entry_bound row(1);
+      for (long long j = 0; j < n; ++j) row.take(x[static_cast<std::size_t>(i * n + j)]);
+      row_bits = std::max(row_bits, row.bits());
     }
     return fp::log2(static_cast<double>(n) + 1) + row_bits + grown + 2;
   };

@@ -460,6 +460,36 @@ inline double magnitude_of(const cnumber& z) {
 }
 inline double log2_above(double m) { return m == 0 ? -1e300 : fp::log2(m) + 1e-9; }
 
+// The entries of a run (a row, a column) as a bound: cleared of their
+// least common denominator, they are whole (Gaussian) numbers of |re| +
+// |im| below 2^bits(), from above; -1e300 for a run of zeros where the
+// largest starts at 0. Whole entries are taken inline, fractions by a
+// call: each inline copy of their conversions to double costs every file
+// that compiles it, and a call for every entry cost a solve by lifting 5 %.
+class entry_bound {
+ public:
+  explicit entry_bound(double largest) : largest_(largest) {}
+  void take(const cnumber& z) {
+    if (fraction_parts::den(z.get_r()) == 1 && fraction_parts::den(z.get_i()) == 1) {
+      largest_ = std::max(largest_, static_cast<double>(fraction_parts::num(z.get_r())) +
+                                        static_cast<double>(fraction_parts::num(z.get_i())));
+      return;
+    }
+    take_fractions(z);
+  }
+  double bits() const { return scale_.bits() + log2_above(largest_); }
+
+ private:
+  __attribute__((noinline)) void take_fractions(const cnumber& z) {
+    scale_.add(fraction_parts::den(z.get_r()));
+    scale_.add(fraction_parts::den(z.get_i()));
+    largest_ = std::max(largest_, magnitude_of(z));
+  }
+
+  lcm_bits scale_;
+  double largest_;
+};
+
 // A candidate's part u / v of entry k (lowest terms) is the answer's where
 // the whole number left_k v - right_k u is 0, for whole numbers left_k,
 // right_k below 2^left(k) and 2^right(k): log2 of the largest of those
@@ -520,28 +550,16 @@ inline long long solution_check_primes(const matrix& a, const matrix* b,
   };
   double row_bits = -1e300;
   for (long long i = 0; i < rows; ++i) {
-    lcm_bits scale;
-    double largest = 0;
-    const auto take = [&](const cnumber& z) {
-      scale.add(fraction_parts::den(z.get_r()));
-      scale.add(fraction_parts::den(z.get_i()));
-      largest = std::max(largest, magnitude_of(z));
-    };
-    for (long long t = 0; t < n; ++t) take(a.get_entry(i, t));
-    for (long long j = 0; j < k; ++j) take(b_entry(i, j));
-    row_bits = std::max(row_bits, scale.bits() + log2_above(largest));
+    entry_bound row(0);
+    for (long long t = 0; t < n; ++t) row.take(a.get_entry(i, t));
+    for (long long j = 0; j < k; ++j) row.take(b_entry(i, j));
+    row_bits = std::max(row_bits, row.bits());
   }
   double column_bits = -1e300;
   for (long long j = 0; j < k; ++j) {
-    lcm_bits scale;
-    double largest = 1;  // at least 1, for the b term
-    for (long long t = 0; t < n; ++t) {
-      const cnumber z = x_entry(static_cast<std::size_t>(t * k + j));
-      scale.add(fraction_parts::den(z.get_r()));
-      scale.add(fraction_parts::den(z.get_i()));
-      largest = std::max(largest, magnitude_of(z));
-    }
-    column_bits = std::max(column_bits, scale.bits() + log2_above(largest));
+    entry_bound column(1);  // at least 1, for the b term
+    for (long long t = 0; t < n; ++t) column.take(x_entry(static_cast<std::size_t>(t * k + j)));
+    column_bits = std::max(column_bits, column.bits());
   }
   if (row_bits < -1e299) return 0;
   const double bits = fp::log2(static_cast<double>(n + 1)) + row_bits + column_bits + 2;
