@@ -25,6 +25,7 @@
 #include "buffer.hpp"
 #include "exact_images.hpp"
 #include "integer_image.hpp"
+#include "line_aligned.hpp"
 #include "modular_elimination.hpp"
 #include "polynomial_modular.hpp"
 
@@ -41,8 +42,9 @@ inline vector as_vector(const buffer<cnumber>& entries) {
 
 // The coefficients (forms, x^0 first, n + 1 of them) of det(x I - m) for
 // the n x n forms in m, consumed.
-inline buffer<std::uint64_t> charpoly_modulo(buffer<std::uint64_t>& m, long long n,
-                                             const word_modulus& p) {
+EXACT_LINALG_LINE_ALIGNED inline buffer<std::uint64_t> charpoly_modulo(buffer<std::uint64_t>& m,
+                                                                       long long n,
+                                                                       const word_modulus& p) {
   const auto at = [&m, n](long long i, long long j) -> std::uint64_t& {
     return m[static_cast<std::size_t>(i * n + j)];
   };
@@ -356,8 +358,9 @@ inline bool cyclic_modulo(const buffer<std::uint64_t>& m, long long n, const wor
 // m^2 g, ... (the first power that depends on the ones before gives it):
 // no polynomial gcd. Every vector met on the way is sent to 0 by the new
 // f, and so is their span; a unit vector in it adds nothing.
-inline polynomial_forms minpoly_modulo(const buffer<std::uint64_t>& m, long long n,
-                                       const word_modulus& p) {
+EXACT_LINALG_LINE_ALIGNED inline polynomial_forms minpoly_modulo(const buffer<std::uint64_t>& m,
+                                                                 long long n,
+                                                                 const word_modulus& p) {
   const auto size = static_cast<std::size_t>(n);
   echelon_basis annihilated;  // a basis of vectors f(m) sends to 0
   const auto keep = [&annihilated, &p](buffer<std::uint64_t>& v) {

@@ -4,7 +4,8 @@
 // not on what a build happens to place before it. Measured with the same
 // machine code at other offsets: the word primes' elimination took 8-9 %
 // more time (the rank and rref of deficient 32 x 32 matrices), the 64-bit
-// fraction-free elimination 5-10 % (rank, rref, solve at 16 x 16).
+// fraction-free elimination 5-10 % (rank, rref, solve at 16 x 16), the
+// characteristic polynomial modulo a prime 5-6 % (charpoly at 32 x 32).
 #ifndef EXACT_LINALG_ALGEBRA_LINE_ALIGNED_HPP
 #define EXACT_LINALG_ALGEBRA_LINE_ALIGNED_HPP
 
