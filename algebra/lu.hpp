@@ -144,10 +144,9 @@ inline void append_lower_inverse(const buffer<std::uint64_t>& l, long long n, co
   }
 }
 
-// The three matrices of a factorization: the permutation from the row
-// order, the multipliers below a unit diagonal, the echelon rows.
-inline lu_result lu_matrices(const buffer<long long>& order, long long cols,
-                             const buffer<cnumber>& l, const buffer<cnumber>& u) {
+// The frame of a factorization: the permutation from the row order, l's
+// unit diagonal, u zero; too_large where the heap has no room for them.
+inline lu_result lu_frame(const buffer<long long>& order, long long cols) {
   const auto rows = static_cast<long long>(order.size());
   lu_result out{outcome::exact, matrix(rows, rows), matrix(rows, rows), matrix(rows, cols)};
   if (!has_shape(out.p, rows, rows) || !has_shape(out.l, rows, rows) ||
@@ -157,6 +156,18 @@ inline lu_result lu_matrices(const buffer<long long>& order, long long cols,
   for (long long q = 0; q < rows; ++q) {
     out.p.set_entry(q, order[static_cast<std::size_t>(q)], cnumber(1, 0));
     out.l.set_entry(q, q, cnumber(1, 0));
+  }
+  return out;
+}
+
+// The three matrices of a factorization: the frame, the multipliers below
+// l's diagonal, the echelon rows.
+inline lu_result lu_matrices(const buffer<long long>& order, long long cols,
+                             const buffer<cnumber>& l, const buffer<cnumber>& u) {
+  const auto rows = static_cast<long long>(order.size());
+  lu_result out = lu_frame(order, cols);
+  if (out.status != outcome::exact) return out;
+  for (long long q = 0; q < rows; ++q) {
     for (long long j = 0; j < q; ++j)
       out.l.set_entry(q, j, l[static_cast<std::size_t>(q * rows + j)]);
     for (long long j = 0; j < cols; ++j)
@@ -233,15 +244,19 @@ lu_pass lu_fraction_free(buffer<typename R::value>& m, const buffer<std::uint64_
       return ratio_of_big(x, y);
     }
   };
-  buffer<cnumber> lf(static_cast<std::size_t>(rows * rows));
-  buffer<cnumber> uf(static_cast<std::size_t>(rows * cols));
+  // Written straight into the factors: their zeros are the frame's.
+  lu_result found = lu_frame(shape.order, cols);
+  if (found.status != outcome::exact) {
+    out = std::move(found);
+    return lu_pass::answered;
+  }
   for (long long q = 0; q < rows; ++q) {
     for (long long s = 0; s < q && s < r; ++s) {
       const value& v = l[static_cast<std::size_t>(q * rows + s)];
       if (R::is_zero(v)) continue;
       const fraction f = over(v, multiple(s), pivots[static_cast<std::size_t>(s)], multiple(q));
       if (!f.has_value()) return lu_pass::no_pair;
-      lf[static_cast<std::size_t>(q * rows + s)] = cnumber(f, fraction());
+      found.l.set_entry(q, s, cnumber(f, fraction()));
     }
     if (q >= r) continue;  // the rows past the rank are 0
     for (long long j = 0; j < cols; ++j) {
@@ -249,10 +264,10 @@ lu_pass lu_fraction_free(buffer<typename R::value>& m, const buffer<std::uint64_
       if (R::is_zero(v)) continue;
       const fraction f = over(v, 1, divisors[static_cast<std::size_t>(q)], multiple(q));
       if (!f.has_value()) return lu_pass::no_pair;
-      uf[at(q, j)] = cnumber(f, fraction());
+      found.u.set_entry(q, j, cnumber(f, fraction()));
     }
   }
-  out = lu_matrices(shape.order, cols, lf, uf);
+  out = std::move(found);
   return lu_pass::answered;
 }
 
