@@ -176,6 +176,32 @@ inline lu_result lu_matrices(const buffer<long long>& order, long long cols,
   return out;
 }
 
+// (num n) / (den d) as a fraction, for num and den of 128 bits (den not 0)
+// and n, d >= 1; 1/0 where it has no 64-bit pair. The four terms are
+// cleared of their common factors two by two (num with den and with d, n
+// with den and with d), which leaves the two products coprime; each then
+// has a pair only where both its terms fit 64 bits.
+inline fraction ratio_of_products(int128 num, std::uint64_t n, int128 den, std::uint64_t d) {
+  if (num == 0) return fraction();
+  const bool negative = (num < 0) != (den < 0);
+  uint128 a = num < 0 ? -static_cast<uint128>(num) : static_cast<uint128>(num);
+  uint128 b = den < 0 ? -static_cast<uint128>(den) : static_cast<uint128>(den);
+  const uint128 g = gcd_128(a, b);
+  a /= g;
+  b /= g;
+  const std::uint64_t g_ad = gcd(static_cast<std::uint64_t>(a % d), d);
+  a /= g_ad;
+  d /= g_ad;
+  const std::uint64_t g_bn = gcd(static_cast<std::uint64_t>(b % n), n);
+  b /= g_bn;
+  n /= g_bn;
+  const std::uint64_t g_nd = gcd(n, d);
+  n /= g_nd;
+  d /= g_nd;
+  if ((a >> 64) != 0 || (b >> 64) != 0) return fraction(1, 0);
+  return fraction_parts::make(negative, a * n, b * d);
+}
+
 // What a fraction-free pass found: the factors, proof that one of their
 // entries has no 64-bit pair, or nothing (a value left the ring).
 enum class lu_pass { answered, no_pair, gave_up };
@@ -235,13 +261,7 @@ lu_pass lu_fraction_free(buffer<typename R::value>& m, const buffer<std::uint64_
       return n == 1 && d == 1 ? f
                               : f * fraction(static_cast<long long>(n), static_cast<long long>(d));
     } else {
-      big_int x;
-      big_int y;
-      if (!multiply_signed(R::to_big(num), big_int::of(false, n), x) ||
-          !multiply_signed(R::to_big(den), big_int::of(false, d), y)) {
-        return fraction(1, 0);
-      }
-      return ratio_of_big(x, y);
+      return ratio_of_products(num, n, den, d);
     }
   };
   // Written straight into the factors: their zeros are the frame's.
