@@ -1526,9 +1526,9 @@ int main(int argc, char** argv) {
   add_suite<13>("tridiagonal-n128", 128, 0, false, false, family::tridiagonal, modular | time_lu);
   add_suite<14>("tridiagonal-n256", 256, 0, false, false, family::tridiagonal, modular | time_lu);
   add_suite<15>("deficient-n32", 32, 0, false, false, family::deficient,
-                time_rank | time_inverse | time_adjugate | reduced);
+                time_det | time_rank | time_inverse | time_solve | time_adjugate | reduced);
   add_suite<16>("deficient-n64", 64, 0, false, false, family::deficient,
-                time_rank | time_inverse | reduced);
+                time_det | time_rank | time_inverse | time_solve | reduced);
   add_suite<17>("deficient-n300", 300, 0, false, false, family::deficient, time_rank);
   add_suite<18>("unimodular-n8", 8, 0, false, false, family::unimodular, factors | polynomials);
   add_suite<19>("deficient-n8", 8, 0, false, false, family::deficient, time_adjugate);

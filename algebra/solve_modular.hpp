@@ -124,8 +124,8 @@ inline bool rebuild_from_one_prime(const part_residues& r, bool gaussian, long l
 
 // a x = b (b the identity where b is null) for square a, into x (n x k),
 // over the first primes modulo which a is invertible, trying at most
-// `tries` of them. Where every part of the answer has terms of at most 2^31
-// and the check's bound is below the first prime, that prime alone proves
+// `tries` of them (the inverse stops at the first where it is not). Where every part of the answer
+// has terms of at most 2^31 and the check's bound is below the first prime, that prime alone proves
 // it (a x - b is 0 modulo it) and the second is not needed.
 inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tries, matrix& x) {
   const long long n = a.get_num_rows();
@@ -136,7 +136,12 @@ inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tri
   part_residues second;
   int found = 0;
   for (int tried = 0; found < 2 && tried < tries; ++tried) {
-    if (!solve_parts_modulo(a, b, gaussian, primes.next(), found == 0 ? first : second)) continue;
+    if (!solve_parts_modulo(a, b, gaussian, primes.next(), found == 0 ? first : second)) {
+      // An inverse singular modulo a prime above 2^63 is singular, or has
+      // no 64-bit pair (see solve_square): no other prime tells which.
+      if (b == nullptr) return modular_solve::undecided;
+      continue;
+    }
     if (++found == 1 && rebuild_from_one_prime(first, gaussian, k, x) &&
         solution_check_primes(a, b, solution_entries(x)) <= 1) {
       return modular_solve::solved;
