@@ -124,10 +124,17 @@ inline bool rebuild_from_one_prime(const part_residues& r, bool gaussian, long l
 
 // a x = b (b the identity where b is null) for square a, into x (n x k),
 // over the first primes modulo which a is invertible, trying at most
-// `tries` of them (the inverse stops at the first where it is not). Where every part of the answer
-// has terms of at most 2^31 and the check's bound is below the first prime, that prime alone proves
-// it (a x - b is 0 modulo it) and the second is not needed.
-inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tries, matrix& x) {
+// `tries` of them. Where every part of the answer has terms of at most
+// 2^31 and the check's bound is below the first prime, that prime alone
+// proves it (a x - b is 0 modulo it) and the second is not needed. Where a
+// may be singular, the first prime modulo which it is not invertible ends
+// the search (undecided): the caller's rank then tells a singular a from
+// an unlucky prime at less cost than more primes, each of which would
+// eliminate [a | b] to its last column; and an inverse singular modulo one
+// prime above 2^63 is singular or has no 64-bit pair (see solve_square),
+// which no other prime tells apart.
+inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tries, matrix& x,
+                                       bool may_be_singular = false) {
   const long long n = a.get_num_rows();
   const long long k = b != nullptr ? b->get_num_cols() : n;
   const bool gaussian = kinds_of(a).gaussian || (b != nullptr && kinds_of(*b).gaussian);
@@ -137,9 +144,7 @@ inline modular_solve solve_by_residues(const matrix& a, const matrix* b, int tri
   int found = 0;
   for (int tried = 0; found < 2 && tried < tries; ++tried) {
     if (!solve_parts_modulo(a, b, gaussian, primes.next(), found == 0 ? first : second)) {
-      // An inverse singular modulo a prime above 2^63 is singular, or has
-      // no 64-bit pair (see solve_square): no other prime tells which.
-      if (b == nullptr) return modular_solve::undecided;
+      if (may_be_singular) return modular_solve::undecided;
       continue;
     }
     if (++found == 1 && rebuild_from_one_prime(first, gaussian, k, x) &&
@@ -288,11 +293,11 @@ matrix_result solve_square(const matrix& a, const matrix* b) {
     matrix x(n, k);
     if (!has_shape(x, n, k)) return matrix_result{outcome::too_large, matrix(0, 0)};
     // By lifting from one prime where a and b are real; else two primes
-    // usually, and where a is singular modulo them, its rank says whether
-    // it is singular or they were unlucky.
+    // usually, and where a is singular modulo the first, its rank says
+    // whether it is singular or the prime was unlucky.
     modular_solve result = modular_solve::inapplicable;
     if constexpr (system) result = solve_by_lifting(a, *b, x);
-    if (result == modular_solve::inapplicable) result = solve_by_residues(a, b, 2, x);
+    if (result == modular_solve::inapplicable) result = solve_by_residues(a, b, 2, x, true);
     long long rank = n;
     if (result == modular_solve::undecided) {
       // An inverse with 64-bit pairs has an image modulo every prime above

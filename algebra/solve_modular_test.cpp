@@ -40,6 +40,18 @@ TEST(ModularSolve, APrimeDividingTheDeterminantIsPassedOver) {
   // The inverse holds 2^32 / p with p > 2^63: no pair.
   EXPECT_EQ(inverse(a).status, outcome::too_large);
   EXPECT_EQ(rank(a), n);
+
+  // The same for Gaussian entries, whose primes are the ones that are 1
+  // mod 4: the first of them divides the determinant (times i, from the
+  // last diagonal entry), so a is singular in both its images there.
+  const std::uint64_t gaussian_prime = exact_linalg::detail::prime_walk(true).next().mod.modulus();
+  matrix g = with_determinant_block(static_cast<long long>(0 - gaussian_prime));
+  g.set_entry(n - 1, n - 1, cnumber(0, 1));
+  for (long long i = 0; i < n; ++i) x0.set_entry(i, 0, cnumber(fraction(i - 3, i + 1), i % 3));
+  const matrix_result y = solve(g, g * x0);
+  EXPECT_EQ(y.status, outcome::exact);
+  EXPECT_EQ(y.value, x0);
+  EXPECT_EQ(inverse(g).status, outcome::too_large);
 }
 
 // Blocks [[2^32, c], [1, 2^32]] down the diagonal, block k's determinant
