@@ -9,9 +9,9 @@
 // (or a part with no rebuilding) proves the solution has a part with no
 // pair. A small solution is rebuilt from the first prime alone where that
 // prime, modulo which a x - b is 0, is past the check's bound. A prime
-// modulo which a is singular divides its determinant and is passed over; a
-// matrix singular modulo a few primes in a row is left to the caller, which
-// decides whether it is singular.
+// modulo which a is singular divides its determinant: where a is known to
+// be invertible it is passed over; elsewhere the first such prime leaves a
+// to the caller, whose rank decides whether it is singular.
 //
 // Gaussian entries go through both images of each prime p = 1 mod 4 (i sent
 // to s and to -s): a part a + b i has a + b s and a - b s there, so a and b
@@ -241,15 +241,20 @@ inline bool small_whole_inverse(const matrix& a, matrix_result& out) {
 }
 
 // A singular square a of rank r: [a | b] of a larger rank has no
-// solution, which the ranks alone prove (cheaply where the zero pattern
-// gives them); else the system goes as systems of any shape do.
+// solution, which the ranks alone prove where the zero pattern makes them
+// cheap; else the system goes as systems of any shape do (the reduced form
+// of [a | b] they take proves a pivot in b's columns itself, where a rank
+// of [a | b] first would be one more elimination: the deficient 32 x 32
+// systems took 1.2 times as long with it).
 inline matrix_result singular_square_system(const matrix& a, const matrix& b, long long r) {
   const long long n = a.get_num_rows();
   const matrix joined = beside(a, b);
   if (!has_shape(joined, n, n + b.get_num_cols())) {
     return matrix_result{outcome::too_large, matrix(0, 0)};
   }
-  if (rank_any(joined) > r) return matrix_result{outcome::inconsistent, matrix(0, 0)};
+  if (nonzero_counts(joined).worth_peeling() && rank_any(joined) > r) {
+    return matrix_result{outcome::inconsistent, matrix(0, 0)};
+  }
   return solve_any(a, b);
 }
 
