@@ -318,7 +318,8 @@ matrix_result solve_square(const matrix& a, const matrix* b) {
       } else {
         // By word primes alone: rank_any's sparse peeling and small-matrix
         // paths would cost every file that inverts 1.2 G instructions to
-        // compile, for a tenth of the time of a sparse singular 32 x 32.
+        // compile, and saved a sparse singular 32 x 32 inverse only a
+        // tenth of its time.
         rank = rank_by_word_primes(a);
         if (rank == n) return matrix_result{outcome::too_large, matrix(0, 0)};
       }
