@@ -27,10 +27,15 @@ struct position {
   long long column = 1;
 };
 
+// Why an input could not be read: text that is not a matrix, or a matrix
+// the heap has no room for.
+enum class input_fault { unreadable, no_memory };
+
 // What is wrong with an input, and where.
 struct input_error {
   position where;
   std::string message;
+  input_fault fault = input_fault::unreadable;
 };
 
 // One matrix of the input: its entries, where it began, and for plain rows
@@ -145,7 +150,9 @@ class text_reader {
                                     std::size_t offset) {
     m.value = matrix(rows, cols);
     if (m.value.get_num_rows() != rows || m.value.get_num_cols() != cols) {
-      return error_at(offset, "no memory for a matrix of this size");
+      input_error e = error_at(offset, "no memory for a matrix of this size");
+      e.fault = input_fault::no_memory;
+      return e;
     }
     std::size_t k = 0;
     for (long long r = 0; r < rows; ++r) {
