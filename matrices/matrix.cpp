@@ -1,5 +1,7 @@
 #include "matrix.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 // Prints the 3 x 3 matrix with the rows 1, 0, 0 / 0, 1, 0 / 0, 0, -i.
@@ -24,6 +26,14 @@ int main() {
   m[1] = b;
   m[2] = c;
 
+  errno = 0;
   std::cout << m << std::endl;
+  // A full disk or a closed standard output is a failure, not an answer.
+  if (!std::cout) {
+    const int error = errno;
+    std::cerr << "matrix: cannot write standard output"
+              << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << '\n';
+    return 1;
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
 // Runs the built demonstration program as a user would and checks its bytes.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,18 +11,28 @@
 namespace {
 
 struct run_result {
-  std::string out;
+  std::string out;  // standard output, or standard error where stdout is not a pipe
   int status;
 };
 
-// Runs the program with the given arguments, stdout into a pipe, and stdin
-// either closed or left as it is.
-run_result run(const std::vector<std::string>& args, bool close_stdin) {
+// Where the program's standard output goes.
+enum class sink { pipe, full_disk, closed };
+
+// Runs the program with the given arguments, stdin either closed or left as
+// it is; the pipe holds its standard output, or for a full disk or a closed
+// standard output its standard error.
+run_result run(const std::vector<std::string>& args, bool close_stdin, sink out = sink::pipe) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {"", -1};
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(pipe_fds[1], STDOUT_FILENO);
+    if (out == sink::pipe) {
+      dup2(pipe_fds[1], STDOUT_FILENO);
+    } else {
+      dup2(pipe_fds[1], STDERR_FILENO);
+      close(STDOUT_FILENO);
+      if (out == sink::full_disk && open("/dev/full", O_WRONLY) != STDOUT_FILENO) _exit(126);
+    }
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     if (close_stdin) close(STDIN_FILENO);
@@ -63,6 +74,23 @@ TEST(MatrixProgram, WritesTheBoxedMatrixWhateverItsInput) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.out.size(), 37u);
+  }
+}
+
+TEST(MatrixProgram, AnOutputThatCannotBeWrittenIsAFailure) {
+  struct {
+    const char* name;
+    sink out;
+    const char* reason;
+  } const cases[] = {
+      {"a full disk", sink::full_disk, "No space left on device"},
+      {"standard output closed", sink::closed, "Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const run_result r = run({}, false, c.out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, std::string("matrix: cannot write standard output: ") + c.reason + "\n");
   }
 }
 
