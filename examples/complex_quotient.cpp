@@ -7,4 +7,6 @@ int main() {
   const cnumber b(3, -1);
   std::cout << "(" << a << ") / (" << b << ") = " << a / b << '\n';
   std::cout << "and back: " << (a / b) * b << '\n';
+  // A full disk or a closed standard output is a failure, not an answer.
+  return std::cout.flush() ? 0 : 1;
 }

@@ -21,4 +21,6 @@ int main() {
   std::cout << "p =\n" << f.p << '\n';
   std::cout << "d =\n" << f.d << '\n';
   std::cout << "a p == p d: " << std::boolalpha << (a * f.p == f.p * f.d) << '\n';
+  // A full disk or a closed standard output is a failure, not an answer.
+  return std::cout.flush() ? 0 : 1;
 }

@@ -23,4 +23,6 @@ int main() {
   const matrix t = {{1}, {fraction(-2, 3)}};
   const matrix x = all.particular + all.directions * t;
   std::cout << "with t = (1, -2/3), a x == b: " << std::boolalpha << (a * x == b) << '\n';
+  // A full disk or a closed standard output is a failure, not an answer.
+  return std::cout.flush() ? 0 : 1;
 }

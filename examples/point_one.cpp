@@ -8,4 +8,6 @@ int main() {
   std::cout << "0.1 + 0.2 == 0.3 as doubles: " << (0.1 + 0.2 == 0.3) << '\n';
   std::cout << "0.1 + 0.2 == 0.3 as fractions: " << (sum == fraction(3, 10)) << '\n';
   std::cout << "the sum is " << sum << '\n';
+  // A full disk or a closed standard output is a failure, not an answer.
+  return std::cout.flush() ? 0 : 1;
 }

@@ -14,4 +14,6 @@ int main() {
   m[0] = top;
   m[1] = bottom;
   std::cout << m << '\n';
+  // A full disk or a closed standard output is a failure, not an answer.
+  return std::cout.flush() ? 0 : 1;
 }

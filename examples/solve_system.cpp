@@ -24,4 +24,6 @@ int main() {
   }
   std::cout << "x =\n" << x.value << '\n';
   std::cout << "a x == b: " << std::boolalpha << (a * x.value == b) << '\n';
+  // A full disk or a closed standard output is a failure, not an answer.
+  return std::cout.flush() ? 0 : 1;
 }
