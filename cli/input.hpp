@@ -93,34 +93,33 @@ inline std::size_t utf8_length(std::string_view text, std::size_t at) {
 
 // A piece of the input as an error message quotes it: in quotes, the
 // control characters (C0, DEL and C1) and bytes that are not UTF-8 as
-// "\x1b", cut after 32 characters with its length in bytes said, so that
-// nothing in the file acts on the terminal or floods it.
+// "\x1b", cut after 32 columns (an escaped byte takes four) with its length
+// in bytes said, so that nothing in the file acts on the terminal or
+// floods it.
 inline std::string quoted(std::string_view text) {
   constexpr std::size_t most = 32;
   static constexpr char hex[] = "0123456789abcdef";
   std::string out = "'";
   std::size_t k = 0;
-  for (std::size_t shown = 0; k < text.size() && shown < most; ++shown) {
+  for (std::size_t shown = 0; k < text.size() && shown < most;) {
     const auto c = static_cast<unsigned char>(text[k]);
     const std::size_t n = utf8_length(text, k);
     const bool c1 = n == 2 && c == 0xc2 && static_cast<unsigned char>(text[k + 1]) < 0xa0;
     if (n > 1 && !c1) {
       out += text.substr(k, n);
       k += n;
-      continue;
+      ++shown;
+    } else if (c < 0x20 || c >= 0x7f) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+      ++k;
+      shown += 4;
+    } else {
+      out += static_cast<char>(c);
+      ++k;
+      ++shown;
     }
-    const std::size_t bytes = c1 ? 2 : 1;
-    for (std::size_t b = 0; b < bytes; ++b) {
-      const auto e = static_cast<unsigned char>(text[k + b]);
-      if (e < 0x20 || e >= 0x7f) {
-        out += "\\x";
-        out += hex[e >> 4];
-        out += hex[e & 15];
-      } else {
-        out += static_cast<char>(e);
-      }
-    }
-    k += bytes;
   }
   out += '\'';
   if (k < text.size()) {
