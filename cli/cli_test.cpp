@@ -243,6 +243,19 @@ TEST(Reader, SympyPythonAndUnicodeSpellingsOfEntries) {
   }
 }
 
+// SymPy reads Matrix([1, 2, 3]) as a column; it was read as a row.
+TEST(Reader, SympyMatrixOfOneListIsAColumn) {
+  const cli::input_result r = cli::read_matrices("Matrix([1, 2, 3/4])");
+  ASSERT_FALSE(r.error) << r.error->message;
+  ASSERT_EQ(r.matrices.size(), 1u);
+  EXPECT_EQ(r.matrices[0].value, (matrix{{1}, {2}, {fraction(3, 4)}}));
+  // A MATLAB list stays a row.
+  const cli::input_result row = cli::read_matrices("[1, 2, 3]");
+  ASSERT_FALSE(row.error) << row.error->message;
+  EXPECT_EQ(row.matrices[0].value, (matrix{{1, 2, 3}}));
+  EXPECT_TRUE(cli::read_matrices("Matrix([1 | 2])").error);
+}
+
 // "|" was read only in plain rows, and the boxed layout the calculator
 // writes for [A | b] ("||") did not read back.
 TEST(Reader, ABarMarksTheColumnsOfBInEveryForm) {

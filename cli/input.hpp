@@ -4,14 +4,15 @@
 // by blanks or commas, one row per line, "#" starting a comment, a blank
 // line ending a matrix, a lone "|" marking where b's columns begin), and
 // the bracketed forms of Python and SymPy ("[[1, 2], [3, 4]]",
-// "Matrix([...])") and of MATLAB and Octave ("[1 2; 3 4]"), where a "|"
-// marks b's columns too. The form is found from each matrix's first
-// character, so one input may hold several matrices. A line ends at "\n",
-// "\r\n" or a lone "\r". Each entry is read by cnumber's >>, whole and with
-// a 64-bit pair in each part, once SymPy's and Python's spellings of i and
-// the minus sign U+2212 are put as >> spells them. Every matrix and every
-// row has entries. The work is linear in the size of the text; an error
-// names its line and column.
+// "Matrix([...])", and "Matrix([1, 2])" a column as in SymPy) and of
+// MATLAB and Octave ("[1 2; 3 4]"), where a "|" marks b's columns too.
+// The form is found from each matrix's first character, so one input may
+// hold several matrices. A line ends at "\n", "\r\n" or a lone "\r". Each
+// entry is read by cnumber's >>, whole and with a 64-bit pair in each
+// part, once SymPy's and Python's spellings of i and the minus sign U+2212
+// are put as >> spells them. Every matrix and every row has entries. The
+// work is linear in the size of the text; an error names its line and
+// column.
 #ifndef EXACT_LINALG_CLI_INPUT_HPP
 #define EXACT_LINALG_CLI_INPUT_HPP
 
@@ -465,7 +466,8 @@ class text_reader {
     return finish(m, s);
   }
 
-  // "[[1, 2], [3, 4]]" (and SymPy's Matrix(...) around it) or "[1 2; 3 4]".
+  // "[[1, 2], [3, 4]]" (and SymPy's Matrix(...) around it, or its column
+  // Matrix([1, 2])) or "[1 2; 3 4]".
   std::optional<input_error> read_bracketed(input_matrix& m) {
     const bool sympy = text_[at_] == 'M';
     if (sympy) at_ += 7;
@@ -474,8 +476,13 @@ class text_reader {
     ++at_;
     skip_space();
     shape s;
-    const bool lists = at_ < text_.size() && text_[at_] == '[';
-    if (auto error = lists ? read_lists(s) : read_semicolon_rows(s)) return error;
+    std::optional<input_error> error;
+    if (at_ < text_.size() && text_[at_] == '[') {
+      error = read_lists(s);
+    } else {
+      error = sympy ? read_column(s) : read_semicolon_rows(s);
+    }
+    if (error) return error;
     ++at_;  // the closing ']'
     if (sympy) {
       skip_space();
@@ -485,9 +492,8 @@ class text_reader {
     return finish(m, s);
   }
 
-  // Nested lists: each row in brackets, the rows separated by commas; an
-  // entry runs to its comma or bracket (or "|") and may hold blanks. Leaves
-  // the cursor at the closing ']'.
+  // Nested lists: each row in brackets, the rows separated by commas.
+  // Leaves the cursor at the closing ']'.
   std::optional<input_error> read_lists(shape& s) {
     for (;;) {
       skip_space();
@@ -496,30 +502,7 @@ class text_reader {
       if (text_[at_] != '[') return error_at(at_, "expected '[' or ']'");
       const std::size_t opens = at_++;
       row r;
-      r.ends = at_;
-      for (;;) {
-        skip_space();
-        if (at_ >= text_.size()) return error_at(at_, "missing ']' for the '[' of this row");
-        const char c = text_[at_];
-        if (c == ']') break;
-        if (c == '|') {
-          if (auto error = mark_bar(r, at_)) return error;
-          ++at_;
-          continue;
-        }
-        const std::size_t start = at_;
-        while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '[' && text_[at_] != ']' &&
-               text_[at_] != '|') {
-          ++at_;
-        }
-        std::size_t stop = at_;
-        while (stop > start && space(text_[stop - 1])) --stop;
-        if (stop == start) return error_at(start, "unexpected " + character(start));
-        if (auto error = add_entry(r, s, start, stop, text_.substr(start, stop - start), true)) {
-          return error;
-        }
-        if (at_ < text_.size() && text_[at_] == ',') ++at_;
-      }
+      if (auto error = read_list(r, s)) return error;
       if (r.count == 0 && r.bar < 0 && s.rows == 0) {
         // "[[]]" is as empty as "[]".
         ++at_;
@@ -533,6 +516,47 @@ class text_reader {
       if (auto error = end_row(r, s, opens, "entries")) return error;
       ++at_;
       skip_space();
+      if (at_ < text_.size() && text_[at_] == ',') ++at_;
+    }
+  }
+
+  // SymPy's Matrix([1, 2, 3]): one list, read as SymPy reads it, a column.
+  // Leaves the cursor at the closing ']'.
+  std::optional<input_error> read_column(shape& s) {
+    row r;
+    if (auto error = read_list(r, s)) return error;
+    if (r.bar >= 0) return error_at(r.bar_at, "a '|' in Matrix([...]) of one list, a column");
+    s.rows = r.count;
+    s.cols = 1;
+    return std::nullopt;
+  }
+
+  // The entries of one Python list, its '[' read, into r: an entry runs to
+  // its comma or bracket (or "|") and may hold blanks. Leaves the cursor at
+  // the list's ']'.
+  std::optional<input_error> read_list(row& r, const shape& s) {
+    r.ends = at_;
+    for (;;) {
+      skip_space();
+      if (at_ >= text_.size()) return error_at(at_, "missing ']' for the '[' of this row");
+      const char c = text_[at_];
+      if (c == ']') return std::nullopt;
+      if (c == '|') {
+        if (auto error = mark_bar(r, at_)) return error;
+        ++at_;
+        continue;
+      }
+      const std::size_t start = at_;
+      while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '[' && text_[at_] != ']' &&
+             text_[at_] != '|') {
+        ++at_;
+      }
+      std::size_t stop = at_;
+      while (stop > start && space(text_[stop - 1])) --stop;
+      if (stop == start) return error_at(start, "unexpected " + character(start));
+      if (auto error = add_entry(r, s, start, stop, text_.substr(start, stop - start), true)) {
+        return error;
+      }
       if (at_ < text_.size() && text_[at_] == ',') ++at_;
     }
   }
