@@ -236,7 +236,8 @@ TEST(Reader, SympyPythonAndUnicodeSpellingsOfEntries) {
     EXPECT_EQ(r.matrices[0].value, c.expected);
   }
   // Blanks join the parts of an entry only beside an operator.
-  const char* refused[] = {"[[1 2]]", "[[2 I]]", "1 + 2*I", "[[2*I*3]]", "[[I I]]"};
+  const char* refused[] = {"[[1 2]]", "[[2 I]]", "1 + 2*I",     "[[2*I*3]]", "[[I I]]",
+                           "[[*I]]",  "2+*I",    "[[1 + * I]]", "[[2*I/]]",  "[[I*2]]"};
   for (const char* text : refused) {
     SCOPED_TRACE(text);
     EXPECT_TRUE(cli::read_matrices(text).error);

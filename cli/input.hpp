@@ -170,7 +170,14 @@ inline std::string spelled(std::string_view token, bool with_blanks) {
       out += plain[k];
       continue;
     }
-    if (!out.empty() && out.back() == '*') out.pop_back();
+    // "2*I" and "(1/2)*I": a "*" with no number before it stays, and >>
+    // refuses it.
+    const std::size_t size = out.size();
+    if (size >= 2 && out[size - 1] == '*' &&
+        ((out[size - 2] >= '0' && out[size - 2] <= '9') || out[size - 2] == ')' ||
+         out[size - 2] == '.')) {
+      out.pop_back();
+    }
     const bool bare = out.empty() || out.back() == '+' || out.back() == '-';
     std::size_t end = k + 1;
     if (end < plain.size() && plain[end] == '/') {
