@@ -102,6 +102,229 @@ TEST(Reader, ErrorsSayWhere) {
   }
 }
 
+// A line of commas where a matrix would begin read as a matrix with no
+// rows, again and again without moving on.
+TEST(Reader, ALineOfCommasIsARowWithNoEntries) {
+  struct row {
+    const char* text;
+    long long line;
+    long long column;
+  };
+  const row cases[] = {{",", 1, 1}, {" , ,\n1 2\n", 1, 2}, {"1 2\n,,\n3 4\n", 2, 1}};
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.text);
+    const cli::input_result r = cli::read_matrices(c.text);
+    ASSERT_TRUE(r.error);
+    EXPECT_TRUE(r.matrices.empty());
+    EXPECT_EQ(r.error->where.line, c.line);
+    EXPECT_EQ(r.error->where.column, c.column);
+    EXPECT_NE(r.error->message.find("no entries"), std::string::npos) << r.error->message;
+  }
+}
+
+// cnumber's >> reads a zero denominator as 1/0, which the reader took for
+// an entry.
+TEST(Reader, AZeroDenominatorIsUnreadable) {
+  struct row {
+    const char* text;
+    long long column;
+  };
+  const row cases[] = {
+      {"1 1/0\n", 3},   {"1 (1/0)\n", 3},    {"0/0\n", 1},
+      {"12/0\n", 1},    {"1 2+3/0i\n", 3},   {"| 1 | 1/0 |\n", 7},
+      {"[1 1/0]\n", 4}, {"[[1, 0/0]]\n", 6}, {"[[1, 2*I/0]]", 6},
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.text);
+    const cli::input_result r = cli::read_matrices(c.text);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->fault, cli::input_fault::unreadable);
+    EXPECT_EQ(r.error->where.line, 1);
+    EXPECT_EQ(r.error->where.column, c.column);
+    EXPECT_NE(r.error->message.find("a denominator is 0"), std::string::npos) << r.error->message;
+  }
+}
+
+// A lone "\r" was a blank, so that an old Mac file's rows ran together.
+TEST(Reader, ALoneCarriageReturnEndsALine) {
+  const matrix expected = {{1, 2}, {3, 4}};
+  const char* forms[] = {"1 2\r3 4\r", "1 2\r3 4", "| 1 | 2 |\r| 3 | 4 |\r", "[1 2\r3 4]"};
+  for (const char* text : forms) {
+    SCOPED_TRACE(text);
+    const cli::input_result r = cli::read_matrices(text);
+    ASSERT_FALSE(r.error) << r.error->message;
+    ASSERT_EQ(r.matrices.size(), 1u);
+    EXPECT_EQ(r.matrices[0].value, expected);
+  }
+  // Two matrices, a blank line between; and the places errors name.
+  const cli::input_result two = cli::read_matrices("1\r\r2\r");
+  ASSERT_FALSE(two.error);
+  ASSERT_EQ(two.matrices.size(), 2u);
+  EXPECT_EQ(two.matrices[1].where.line, 3);
+  EXPECT_EQ(two.end.line, 4);
+  struct row {
+    const char* text;
+    long long line;
+    long long column;
+  };
+  const row errors[] = {{"1 2\r3 x\r", 2, 3},
+                        {"1 2\r\n3 x\r\n", 2, 3},
+                        {"1\r\n\r2 y", 3, 3},
+                        {"| 1 |\r| 2 | x |\r", 2, 7}};
+  for (const row& c : errors) {
+    SCOPED_TRACE(c.text);
+    const cli::input_result r = cli::read_matrices(c.text);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->where.line, c.line);
+    EXPECT_EQ(r.error->where.column, c.column);
+  }
+}
+
+// The quoted token went to the terminal byte for byte, however long.
+TEST(Reader, ErrorsQuoteControlBytesEscapedAndLongTokensCut) {
+  struct row {
+    std::string text;
+    const char* says;
+  };
+  const row cases[] = {
+      {"1 \x1b[2J\n", "'\\x1b[2J'"},
+      {std::string("1 a\0b\a\n", 7), "'a\\x00b\\x07'"},
+      {"1 x\x7f\xc2\x9b\n", "'x\\x7f\\xc2\\x9b'"},  // DEL and the C1 control CSI
+      {"1 2\xff\n", "'2\\xff'"},
+      {"1 \xc3\xa9t\xc3\xa9\n", "'\xc3\xa9t\xc3\xa9'"},  // UTF-8 as it is
+      {"[1 \xe2\x86\x92]", "'\xe2\x86\x92'"},
+      {"1 " + std::string(1000000, '7') + "x\n",
+       "'77777777777777777777777777777777\u2026' (1000001 bytes)"},
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.says);
+    const cli::input_result r = cli::read_matrices(c.text);
+    ASSERT_TRUE(r.error);
+    EXPECT_NE(r.error->message.find(c.says), std::string::npos) << r.error->message;
+    EXPECT_LT(r.error->message.size(), 160u);
+    for (const char b : r.error->message) {
+      EXPECT_FALSE(static_cast<unsigned char>(b) < 0x20 || b == 0x7f) << r.error->message;
+    }
+  }
+}
+
+// SymPy's I, Python's j and the minus sign U+2212 of the captions were
+// refused; inside Python and SymPy lists an entry runs to its comma.
+TEST(Reader, SympyPythonAndUnicodeSpellingsOfEntries) {
+  struct row {
+    const char* text;
+    matrix expected;
+  };
+  const row cases[] = {
+      {"Matrix([[1, I], [2, 3]])", {{1, cnumber(0, 1)}, {2, 3}}},
+      {"[[1 + 2*I, 3*I/4, -I, 1/2 - I/3]]",
+       {{cnumber(1, 2), cnumber(0, fraction(3, 4)), cnumber(0, -1),
+         cnumber(fraction(1, 2), fraction(-1, 3))}}},
+      {"Matrix([[2*I,\n  -3*I/4]])", {{cnumber(0, 2), cnumber(0, fraction(-3, 4))}}},
+      {"[[(1+2j), 2j, (-0-1j)]]", {{cnumber(1, 2), cnumber(0, 2), cnumber(0, -1)}}},
+      {"[1+2j -3*I]", {{cnumber(1, 2), cnumber(0, -3)}}},
+      {"\u22121 2\u22123i\n", {{-1, cnumber(2, -3)}}},
+      {"| \u22121 | (1/2)\u2212i |", {{-1, cnumber(fraction(1, 2), -1)}}},
+      {"[\u22121; 6/\u22124]", {{-1}, {fraction(-3, 2)}}},
+      {"[[1 \u2212 2*I]]", {{cnumber(1, -2)}}},
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.text);
+    const cli::input_result r = cli::read_matrices(c.text);
+    ASSERT_FALSE(r.error) << r.error->message;
+    ASSERT_EQ(r.matrices.size(), 1u);
+    EXPECT_EQ(r.matrices[0].value, c.expected);
+  }
+  // Blanks join the parts of an entry only beside an operator.
+  const char* refused[] = {"[[1 2]]", "[[2 I]]", "1 + 2*I",     "[[2*I*3]]", "[[I I]]",
+                           "[[*I]]",  "2+*I",    "[[1 + * I]]", "[[2*I/]]",  "[[I*2]]"};
+  for (const char* text : refused) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(cli::read_matrices(text).error);
+  }
+}
+
+// SymPy reads Matrix([1, 2, 3]) as a column; it was read as a row.
+TEST(Reader, SympyMatrixOfOneListIsAColumn) {
+  const cli::input_result r = cli::read_matrices("Matrix([1, 2, 3/4])");
+  ASSERT_FALSE(r.error) << r.error->message;
+  ASSERT_EQ(r.matrices.size(), 1u);
+  EXPECT_EQ(r.matrices[0].value, (matrix{{1}, {2}, {fraction(3, 4)}}));
+  // A MATLAB list stays a row.
+  const cli::input_result row = cli::read_matrices("[1, 2, 3]");
+  ASSERT_FALSE(row.error) << row.error->message;
+  EXPECT_EQ(row.matrices[0].value, (matrix{{1, 2, 3}}));
+  EXPECT_TRUE(cli::read_matrices("Matrix([1 | 2])").error);
+}
+
+// "|" was read only in plain rows, and the boxed layout the calculator
+// writes for [A | b] ("||") did not read back.
+TEST(Reader, ABarMarksTheColumnsOfBInEveryForm) {
+  const matrix expected = {{1, 1, 1, 2}, {1, 2, 3, 3}, {2, 3, 4, 7}};
+  const char* forms[] = {
+      "[1 1 1 | 2; 1 2 3 | 3; 2 3 4 | 7]",
+      "[1, 1, 1 |2\n 1 2 3| 3\n 2 3 4 | 7]",
+      "[[1, 1, 1 | 2], [1, 2, 3 | 3], [2, 3, 4 | 7]]",
+      "Matrix([[1, 1, 1, | 2], [1, 2, 3, | 3], [2, 3, 4, | 7]])",
+      "| 1 | 1 | 1 || 2 |\n| 1 | 2 | 3 || 3 |\n| 2 | 3 | 4 || 7 |\n",
+      "1 1 1 | 2\n1 2 3 | 3\n2 3 4 | 7\n",
+  };
+  for (const char* text : forms) {
+    SCOPED_TRACE(text);
+    const cli::input_result r = cli::read_matrices(text);
+    ASSERT_FALSE(r.error) << r.error->message;
+    ASSERT_EQ(r.matrices.size(), 1u);
+    EXPECT_EQ(r.matrices[0].value, expected);
+    EXPECT_EQ(r.matrices[0].bar, 3);
+  }
+  struct row {
+    const char* text;
+    long long column;
+    const char* says;
+  };
+  const row errors[] = {
+      {"[1 2 | 3; 4 | 5 6]", 11, "not after entry 2"},
+      {"[1 2 | 3; 4 5 6]", 11, "no '|' in this row"},
+      {"[[1, 2], [3 | 4]]", 10, "a '|' in this row but none"},
+      {"[1 2 |]", 6, "both sides"},
+      {"[[| 1]]", 3, "both sides"},
+      {"[1 | 2 | 3]", 8, "a second '|'"},
+      {"| 1 || 2 |\n| 3 | 4 |\n", 1, "no '|' in this row"},
+      {"|| 1 |\n", 2, "both sides"},
+  };
+  for (const row& c : errors) {
+    SCOPED_TRACE(c.text);
+    const cli::input_result r = cli::read_matrices(c.text);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->where.column, c.column);
+    EXPECT_NE(r.error->message.find(c.says), std::string::npos) << r.error->message;
+  }
+}
+
+// "[[]]" was read as 1 x 0 where "[]" was refused: no form gives a matrix
+// with no entries.
+TEST(Reader, AMatrixWithNoEntriesIsRefusedInEveryForm) {
+  struct row {
+    const char* text;
+    long long column;
+    const char* says;
+  };
+  const row cases[] = {
+      {"[]", 1, "a matrix with no entries"},         {"[[]]", 1, "a matrix with no entries"},
+      {"Matrix([])", 1, "a matrix with no entries"}, {"[[], ]", 1, "a matrix with no entries"},
+      {"[;;]", 1, "a matrix with no entries"},       {"|\n", 1, "a row with no entries"},
+      {"[[], [1]]", 2, "a row with no entries"},     {"[[1], []]", 8, "0 entries, the first 1"},
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.text);
+    const cli::input_result r = cli::read_matrices(c.text);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->where.line, 1);
+    EXPECT_EQ(r.error->where.column, c.column);
+    EXPECT_NE(r.error->message.find(c.says), std::string::npos) << r.error->message;
+  }
+}
+
 // A matrix of small entries, whole, rational or Gaussian, with zero rows
 // and repeated rows now and then so that the ranks vary.
 matrix random_matrix(std::mt19937_64& gen, long long rows, long long cols) {

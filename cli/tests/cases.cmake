@@ -75,6 +75,9 @@ exact_linalg_cli_case(form_sympy 0 ARGS transpose sympy.txt)
 exact_linalg_cli_case(form_matlab 0 ARGS transpose matlab.txt)
 exact_linalg_cli_case(form_stdin 0 ARGS transpose STDIN a3.txt)
 exact_linalg_cli_case(entries 0 ARGS transpose entries.txt)
+exact_linalg_cli_case(form_cr_rows 0 ARGS rank cr_rows.txt)
+exact_linalg_cli_case(form_sympy_i 0 ARGS det sympy_i.txt)
+exact_linalg_cli_case(solve_bracket_bar 1 ARGS solve bracket_bar.txt)
 
 # Each output format.
 exact_linalg_cli_case(format_plain 0 ARGS inverse --format plain a3.txt)
@@ -117,6 +120,9 @@ exact_linalg_cli_case(error_not_square 3 ARGS det wide.txt)
 exact_linalg_cli_case(error_product_shape 3 ARGS product wide.txt a2.txt)
 exact_linalg_cli_case(error_solve_no_b 3 ARGS solve a3.txt)
 exact_linalg_cli_case(error_no_file 3 ARGS det no-such-file.txt)
+exact_linalg_cli_case(error_commas 3 ARGS det commas.txt)
+exact_linalg_cli_case(error_zero_denominator 3 ARGS rank zero_denominator.txt)
+exact_linalg_cli_case(error_control_bytes 3 ARGS det control_bytes.txt)
 
 # Usage.
 exact_linalg_cli_case(usage_no_command 2 ARGS)
