@@ -4,11 +4,11 @@
 // four formats; --steps shows the elimination by hand.
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exact_linalg/algebra/algebra.hpp>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +17,7 @@
 
 #include "input.hpp"
 #include "output.hpp"
+#include "standard_output.hpp"
 #include "steps.hpp"
 
 #ifndef EXACT_LINALG_VERSION
@@ -33,7 +34,9 @@ enum status : int {
   no_answer = 1,  // singular, inconsistent, not diagonalizable: a sentence on stdout
   usage_error = 2,
   bad_input = 3,
-  no_64_bit_answer = 4
+  no_64_bit_answer = 4,
+  no_memory = 5,    // the heap gave out, or an input or answer past the program's limits
+  write_failed = 6  // standard output could not be written
 };
 
 // What each command takes: its operands (1, 2 for a product, 0 for a system
@@ -114,7 +117,11 @@ void print_help(std::ostream& os) {
         "  2  usage error\n"
         "  3  unreadable input, or a matrix the command cannot take; FILE:LINE:COLUMN:\n"
         "     on standard error says where\n"
-        "  4  the answer has an entry with no 64-bit pair (too_large)\n";
+        "  4  the answer has an entry with no 64-bit pair (too_large)\n"
+        "  5  no memory: the heap gave out, or the input or the answer is past what one\n"
+        "     input may make the program hold; 'no memory for ...' on standard error\n"
+        "     (standard output may hold the part of the answer written before)\n"
+        "  6  standard output could not be written; standard error says why\n";
 }
 
 void print_command_help(std::ostream& os, const command_info& c) {
@@ -139,7 +146,7 @@ void print_command_help(std::ostream& os, const command_info& c) {
                            : "2 1\\n1 3")
      << "\\n' | exact-linalg " << c.name << (c.name == "power" ? " 3" : "") << '\n'
      << "Exit status: 0 answered, 1 no answer exists, 2 usage error, 3 unreadable input,\n"
-        "4 no 64-bit answer.\n";
+        "4 no 64-bit answer, 5 no memory, 6 standard output not written.\n";
 }
 
 int usage(std::string_view message) {
@@ -163,34 +170,75 @@ void report(const std::string& file, const cli::position& where, const std::stri
   std::cerr << file << ':' << where.line << ':' << where.column << ": " << message << '\n';
 }
 
-// Reads every matrix of the inputs; false (and a message) where one cannot
-// be read.
-bool read_inputs(const std::vector<std::string>& files, parsed_input& out) {
+// The most text the inputs of one run may hold, all files together: 32 MiB.
+// The reader makes a 32-byte entry of as little as two bytes of text, so this
+// bounds the matrices one run can make the program hold to about 1 GiB.
+constexpr std::size_t input_limit = std::size_t{32} << 20;
+
+// The text of file name (standard input for "-"), shown as shown, into
+// text: answered, or a message and bad_input where it cannot be read,
+// no_memory where it has more than room bytes.
+int read_text(const std::string& name, const std::string& shown, std::size_t room,
+              std::string& text) {
+  std::FILE* const file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    std::cerr << shown << ": " << std::strerror(error) << '\n';
+    return bad_input;
+  }
+  int error = 0;
+  bool past_limit = false;
+  char chunk[1 << 16];
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+    if (got < sizeof chunk && std::ferror(file)) error = errno != 0 ? errno : EIO;
+    if (got > room - text.size()) {
+      past_limit = true;
+      break;
+    }
+    text.append(chunk, got);
+    if (got < sizeof chunk) break;
+  }
+  if (file != stdin) std::fclose(file);
+  if (past_limit) {
+    std::cerr << shown << ": no memory for more than " << (input_limit >> 20)
+              << " MiB of input, the most one run reads\n";
+    return no_memory;
+  }
+  if (error != 0) {
+    std::cerr << shown << ": " << std::strerror(error) << '\n';
+    return bad_input;
+  }
+  return answered;
+}
+
+// Reads every matrix of the inputs; answered, or a message and the status
+// where one cannot be read.
+int read_inputs(const std::vector<std::string>& files, parsed_input& out) {
   std::vector<std::string> names = files;
   if (names.empty()) names.emplace_back("-");
+  std::size_t before = 0;  // the text of the files before this one
   for (const std::string& name : names) {
-    std::string text;
     const std::string shown = name == "-" ? "<stdin>" : name;
-    if (name == "-") {
-      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-      std::ifstream file(name, std::ios::binary);
-      if (!file) {
-        std::cerr << "exact-linalg: " << name << ": " << std::strerror(errno) << '\n';
-        return false;
+    try {
+      std::string text;
+      if (const int s = read_text(name, shown, input_limit - before, text); s != answered) return s;
+      before += text.size();
+      cli::input_result read = cli::read_matrices(text);
+      if (read.error) {
+        report(shown, read.error->where, read.error->message);
+        return read.error->fault == cli::input_fault::no_memory ? no_memory : bad_input;
       }
-      text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      for (cli::input_matrix& m : read.matrices) out.operands.push_back({std::move(m), shown});
+      out.last_file = shown;
+      out.end = read.end;
+    } catch (const std::bad_alloc&) {
+      std::cerr << shown << ": no memory for the matrices of this input\n";
+      return no_memory;
     }
-    cli::input_result read = cli::read_matrices(text);
-    if (read.error) {
-      report(shown, read.error->where, read.error->message);
-      return false;
-    }
-    for (cli::input_matrix& m : read.matrices) out.operands.push_back({std::move(m), shown});
-    out.last_file = shown;
-    out.end = read.end;
   }
-  return true;
+  return answered;
 }
 
 std::string shape(const matrix& m) {
@@ -580,10 +628,9 @@ class program {
   cli::writer w_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
+// The program but for standard output's checks: the answer written to
+// std::cout as it is made.
+int run(int argc, char** argv) {
   options o;
   bool only_files = false;
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -645,14 +692,43 @@ int main(int argc, char** argv) {
     return usage("power needs the exponent K: exact-linalg power K [FILE ...]");
   }
   parsed_input in;
-  if (!read_inputs(o.files, in)) return bad_input;
-  // The answer goes out whole or not at all: written to a buffer first, so
-  // that a failure found late leaves standard output empty.
-  std::ostringstream out;
-  std::streambuf* const terminal = std::cout.rdbuf(out.rdbuf());
-  const int result = program(o, in).run();
-  std::cout.rdbuf(terminal);
-  // A trace that stopped on an entry with no pair is shown up to that step.
-  if (result == answered || result == no_answer || o.steps) std::cout << out.str();
-  return result;
+  if (const int s = read_inputs(o.files, in); s != answered) return s;
+  // Every answer is decided before its first line is written, but for a
+  // trace, which is shown up to the step that stopped it.
+  try {
+    return program(o, in).run();
+  } catch (const std::bad_alloc&) {
+    std::cerr << "exact-linalg: no memory for the work of " << o.command->name << '\n';
+    return no_memory;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  // Standard output through a buffer of fixed size: the answer goes out as
+  // it is made, and the first failed write stops the program (badbit throws).
+  cli::stdout_buffer out;
+  std::streambuf* const original = std::cout.rdbuf(&out);
+  std::cout.exceptions(std::ios::badbit);
+  int status = answered;
+  try {
+    status = run(argc, argv);
+    std::cout.flush();
+  } catch (const std::ios_base::failure&) {
+    // A write that failed; its errno is out.error().
+  } catch (const std::bad_alloc&) {
+    std::cerr << "exact-linalg: no memory for the work\n";
+    status = no_memory;
+  }
+  std::cout.exceptions(std::ios::goodbit);
+  if (out.error() != 0 || !std::cout) {
+    std::cerr << "exact-linalg: standard output: "
+              << std::strerror(out.error() != 0 ? out.error() : EIO) << '\n';
+    status = write_failed;
+  }
+  std::cout.clear();
+  std::cout.rdbuf(original);
+  return status;
 }

@@ -6,6 +6,7 @@
 #define EXACT_LINALG_CLI_OUTPUT_HPP
 
 #include <exact_linalg/algebra/algebra.hpp>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -37,13 +38,18 @@ struct row_operation {
   cnumber factor;
 };
 
-// The text form, with "0" for zero (which cnumber's << writes as nothing).
-inline std::string text_of(const cnumber& z) {
-  if (z == 0) return "0";
+// The text of a number as its << writes it; a string stream that could not
+// grow fails quietly, so that is a refused allocation here.
+template <class Number>
+std::string written_text(const Number& z) {
   std::ostringstream os;
   os << z;
+  if (!os) throw std::bad_alloc();
   return os.str();
 }
+
+// The text form, with "0" for zero (which cnumber's << writes as nothing).
+inline std::string text_of(const cnumber& z) { return z == 0 ? "0" : written_text(z); }
 
 // The text form of a factor before a "·": parenthesized where it has two
 // parts, so that "(1+i)·R1" reads as one number.
@@ -53,9 +59,7 @@ inline std::string factor_text(const cnumber& z) {
 }
 
 inline std::string latex_of(const fraction& q) {
-  std::ostringstream os;
-  os << q;
-  std::string text = os.str();  // "3", "-2", "(3/2)", "-(1/2)"
+  std::string text = written_text(q);  // "3", "-2", "(3/2)", "-(1/2)"
   std::string sign;
   if (text.front() == '-') {
     sign = "-";
@@ -329,26 +333,23 @@ class writer {
     const long long rows = m.get_num_rows();
     const long long cols = m.get_num_cols();
     switch (format_) {
-      case format::text: {
-        std::ostringstream boxed;
-        boxed << m;
-        std::string text = boxed.str();
-        if (bar > 0) {
-          // Each row's bar after cell `bar` is doubled: "| 1 | 2 || 3 |".
-          std::size_t at = 0;
-          while (at < text.size()) {
-            std::size_t k = at;
-            for (long long seen = 0; seen <= bar; ++k) {
-              if (text[k] == '|') ++seen;
-            }
-            text.insert(k, "|");
-            const std::size_t end = text.find('\n', k);
-            at = end == std::string::npos ? text.size() : end + 1;
-          }
+      case format::text:
+        if (bar <= 0) {
+          os_ << m << '\n';
+          return;
         }
-        os_ << text << '\n';
+        // The boxed layout with the bar before cell `bar` doubled:
+        // "| 1 | 2 || 3 |", a zero cell as two blanks.
+        for (long long r = 0; r < rows; ++r) {
+          for (long long c = 0; c < cols; ++c) {
+            const cnumber z = m.get_entry(r, c);
+            os_ << (c == 0 || c == bar ? "| " : " ");
+            if (z != 0) os_ << z;
+            os_ << " |";
+          }
+          os_ << '\n';
+        }
         return;
-      }
       case format::plain:
         for (long long r = 0; r < rows; ++r) {
           for (long long c = 0; c < cols; ++c) {

@@ -31,6 +31,36 @@ function(exact_linalg_cli_case name status)
     WORKING_DIRECTORY "${dir}/input")
 endfunction()
 
+# exact_linalg_cli_shell_case(name status LINE line [BYTES n] [MEMORY]): the
+# shell command line, exact-linalg in it as "$PROGRAM", run by
+# tests/run_shell.cmake in tests/input; standard output compared with
+# NAME.out, or with BYTES only its length. MEMORY marks a case run under
+# ulimit -v: it is skipped where a sanitizer is built in, and running out of
+# memory with "no memory for" and status 5 passes too.
+set(EXACT_LINALG_CLI_SANITIZED OFF)
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=[a-z,]*(address|memory|thread)")
+  set(EXACT_LINALG_CLI_SANITIZED ON)
+endif()
+function(exact_linalg_cli_shell_case name status)
+  cmake_parse_arguments(PARSE_ARGV 2 case "MEMORY" "LINE;BYTES" "")
+  set(dir "${EXACT_LINALG_CLI_TESTS}")
+  set(errors "")
+  if(EXISTS "${dir}/expected/${name}.err")
+    set(errors "${dir}/expected/${name}.err")
+  endif()
+  set(memory "")
+  if(case_MEMORY)
+    set(memory "-DMEMORY=ON" "-DNO_MEMORY_STATUS=5")
+  endif()
+  add_test(NAME cli.${name}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:exact-linalg>" "-DLINE=${case_LINE}"
+      "-DSTATUS=${status}" "-DEXPECTED=${dir}/expected/${name}.out" "-DERRORS=${errors}"
+      "-DBYTES=${case_BYTES}" "-DSANITIZED=${EXACT_LINALG_CLI_SANITIZED}" ${memory}
+      -P "${dir}/run_shell.cmake"
+    WORKING_DIRECTORY "${dir}/input")
+  set_tests_properties(cli.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
+endfunction()
+
 # Each command once.
 exact_linalg_cli_case(det 0 ARGS det a3.txt)
 exact_linalg_cli_case(rank 0 ARGS rank rank.txt)
@@ -117,12 +147,33 @@ exact_linalg_cli_case(error_not_square 3 ARGS det wide.txt)
 exact_linalg_cli_case(error_product_shape 3 ARGS product wide.txt a2.txt)
 exact_linalg_cli_case(error_solve_no_b 3 ARGS solve a3.txt)
 exact_linalg_cli_case(error_no_file 3 ARGS det no-such-file.txt)
+# A file or standard input that opens but cannot be read: one line, status 3.
+exact_linalg_cli_case(read_error_directory 3 ARGS det .)
+exact_linalg_cli_shell_case(read_error_directory_stdin 3 LINE [["$PROGRAM" det < .]])
+exact_linalg_cli_shell_case(read_error_closed_stdin 3 LINE [["$PROGRAM" det <&-]])
+exact_linalg_cli_shell_case(read_error_proc_mem 3 LINE [["$PROGRAM" det /proc/self/mem]])
+
+# Standard output that cannot be written: one line naming the error, status 6.
+exact_linalg_cli_shell_case(write_error_full 6 LINE [["$PROGRAM" det a3.txt > /dev/full]])
+exact_linalg_cli_shell_case(write_error_closed 6 LINE [["$PROGRAM" det a3.txt >&-]])
+exact_linalg_cli_shell_case(write_error_help 6 LINE [["$PROGRAM" --help > /dev/full]])
+
+# Memory: inputs past the limit of what one run reads end at once, status 5;
+# an answer larger than what remains of a limit is written whole as it is
+# made, or said to have had no memory, never cut short with status 0.
+exact_linalg_cli_shell_case(no_memory_dev_zero 5 LINE [["$PROGRAM" det < /dev/zero]])
+exact_linalg_cli_shell_case(no_memory_endless_rows 5 LINE [[yes '1 2' | "$PROGRAM" rank]])
+exact_linalg_cli_shell_case(no_memory_answer_cut_short 0 MEMORY BYTES 12006000
+  LINE [[awk 'BEGIN { for (i = 0; i < 2000; ++i) { for (j = 0; j < 2000; ++j) printf "%d ", j <= i; print "" } }' |
+    (ulimit -v 300000 && exec "$PROGRAM" rref)]])
 
 # Usage.
 exact_linalg_cli_case(usage_no_command 2 ARGS)
 exact_linalg_cli_case(usage_unknown_command 2 ARGS determinant a3.txt)
 exact_linalg_cli_case(usage_unknown_option 2 ARGS det --fast a3.txt)
 exact_linalg_cli_case(usage_unknown_format 2 ARGS det --format html a3.txt)
+# A file name where the format belongs is an unknown format, not a file.
+exact_linalg_cli_case(usage_format_file 2 ARGS det --format m22.txt)
 exact_linalg_cli_case(usage_power_without_k 2 ARGS power a2.txt)
 exact_linalg_cli_case(usage_steps 2 ARGS nullspace --steps a3.txt)
 exact_linalg_cli_case(help_command 0 ARGS solve --help)
