@@ -276,14 +276,22 @@ int basis(cli::writer& w, const matrix_result& r, std::string_view name) {
   return answered;
 }
 
-// Writes a traced elimination; no_64_bit_answer where it stopped on an
-// entry with no pair.
-int write_trace(cli::writer& w, const cli::elimination_trace& t, long long bar, bool det) {
-  w.steps_begin(t.start, bar);
-  for (const cli::traced_step& s : t.steps) {
-    w.step(s.op, s.after, bar, det ? std::optional<cnumber>(s.det_factor) : std::nullopt);
-  }
+// The elimination of m, each step written as it is made (with the running
+// factor of the determinant for det), a "|" before column bar where bar >= 0.
+cli::elimination_trace traced(cli::writer& w, const matrix& m, long long pivot_cols, long long bar,
+                              bool det) {
+  w.steps_begin(m, bar);
+  cli::elimination_trace t = cli::gauss_jordan(
+      m, pivot_cols, [&](const cli::row_operation& op, const matrix& after, const cnumber& d) {
+        w.step(op, after, bar, det ? std::optional<cnumber>(d) : std::nullopt);
+      });
   w.steps_end();
+  return t;
+}
+
+// answered, or the sentence and no_64_bit_answer where a trace stopped on an
+// entry with no pair.
+int trace_status(cli::writer& w, const cli::elimination_trace& t) {
   if (t.fits) return answered;
   w.sentence("The last step has an entry with no 64-bit pair: there is no 64-bit answer.");
   return no_64_bit_answer;
@@ -398,8 +406,8 @@ class program {
 
   int det(const matrix& a) {
     if (o_.steps) {
-      const cli::elimination_trace t = cli::gauss_jordan(a, a.get_num_cols());
-      if (const int s = write_trace(w_, t, -1, true); s != answered) return s;
+      const cli::elimination_trace t = traced(w_, a, a.get_num_cols(), -1, true);
+      if (const int s = trace_status(w_, t); s != answered) return s;
       const cnumber d = cli::traced_determinant(t);
       if (d == 0) {
         w_.sentence("Column " + std::to_string(first_free_column(t)) +
@@ -418,8 +426,8 @@ class program {
 
   int rank_of(const matrix& a) {
     if (o_.steps) {
-      const cli::elimination_trace t = cli::gauss_jordan(a, a.get_num_cols());
-      if (const int s = write_trace(w_, t, -1, false); s != answered) return s;
+      const cli::elimination_trace t = traced(w_, a, a.get_num_cols(), -1, false);
+      if (const int s = trace_status(w_, t); s != answered) return s;
       const auto r = static_cast<long long>(t.pivots.size());
       w_.sentence(std::to_string(r) + (r == 1 ? " pivot" : " pivots") +
                   ", so rank(A) = " + std::to_string(r) + ".");
@@ -441,8 +449,8 @@ class program {
 
   int rref_of(const matrix& a) {
     if (o_.steps) {
-      const cli::elimination_trace t = cli::gauss_jordan(a, a.get_num_cols());
-      if (const int s = write_trace(w_, t, -1, false); s != answered) return s;
+      const cli::elimination_trace t = traced(w_, a, a.get_num_cols(), -1, false);
+      if (const int s = trace_status(w_, t); s != answered) return s;
       w_.sentence("The reduced row echelon form:");
       w_.matrix_value(t.result);
       return answered;
@@ -453,14 +461,16 @@ class program {
   int inverse_of(const matrix& a) {
     const long long n = a.get_num_rows();
     if (o_.steps) {
-      const cli::elimination_trace t = cli::gauss_jordan(hstack(a, identity(n)), n);
-      if (const int s = write_trace(w_, t, n, false); s != answered) return s;
+      const matrix start = hstack(a, cli::held(identity(n), n, n));
+      cli::held(start, n, 2 * n);
+      const cli::elimination_trace t = traced(w_, start, n, n, false);
+      if (const int s = trace_status(w_, t); s != answered) return s;
       if (static_cast<long long>(t.pivots.size()) < n) {
         return none(w_, "Column " + std::to_string(first_free_column(t)) +
                             " has no pivot: the matrix is singular and has no inverse.");
       }
       w_.sentence("The left half is I, so the right half is the inverse:");
-      w_.matrix_value(submatrix(t.result, 0, n, n, n));
+      w_.matrix_value(cli::held(submatrix(t.result, 0, n, n, n), n, n));
       return answered;
     }
     const matrix_result r = inverse(a);
@@ -553,8 +563,12 @@ class program {
     if (first.bar >= 0) {
       if (!want(1)) return bad_input;
       const matrix& ab = first.value;
-      a = submatrix(ab, 0, 0, ab.get_num_rows(), first.bar);
-      b = submatrix(ab, 0, first.bar, ab.get_num_rows(), ab.get_num_cols() - first.bar);
+      const long long rows = ab.get_num_rows();
+      const long long rhs = ab.get_num_cols() - first.bar;
+      a = submatrix(ab, 0, 0, rows, first.bar);
+      b = submatrix(ab, 0, first.bar, rows, rhs);
+      cli::held(a, rows, first.bar);
+      cli::held(b, rows, rhs);
     } else {
       if (in_.operands.size() == 1) {
         return at(0, name +
@@ -565,6 +579,8 @@ class program {
       if (in_.operands[1].m.bar >= 0) return at(1, "b is a matrix with no '|' column");
       a = copy_of(first.value);
       b = copy_of(in_.operands[1].m.value);
+      cli::held(a, first.value.get_num_rows(), first.value.get_num_cols());
+      cli::held(b, in_.operands[1].m.value.get_num_rows(), in_.operands[1].m.value.get_num_cols());
       if (a.get_num_rows() != b.get_num_rows()) {
         return at(1, "b has " + std::to_string(b.get_num_rows()) + " rows, A has " +
                          std::to_string(a.get_num_rows()));
@@ -572,8 +588,10 @@ class program {
     }
     const long long n = a.get_num_cols();
     if (o_.steps) {
-      const cli::elimination_trace t = cli::gauss_jordan(hstack(a, b), n);
-      if (const int s = write_trace(w_, t, n, false); s != answered) return s;
+      const matrix start = hstack(a, b);
+      cli::held(start, a.get_num_rows(), a.get_num_cols() + b.get_num_cols());
+      const cli::elimination_trace t = traced(w_, start, n, n, false);
+      if (const int s = trace_status(w_, t); s != answered) return s;
       const cli::read_off_result x = cli::read_off(t, n);
       if (x.status == outcome::inconsistent) {
         const std::string value =

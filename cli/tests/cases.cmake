@@ -31,18 +31,18 @@ function(exact_linalg_cli_case name status)
     WORKING_DIRECTORY "${dir}/input")
 endfunction()
 
-# exact_linalg_cli_shell_case(name status LINE line [BYTES n] [MEMORY]): the
-# shell command line, exact-linalg in it as "$PROGRAM", run by
-# tests/run_shell.cmake in tests/input; standard output compared with
+# exact_linalg_cli_shell_case(name status LINE line [BYTES n] [MEMORY]
+# [OR_NO_MEMORY]): the shell command line, exact-linalg in it as "$PROGRAM",
+# run by tests/run_shell.cmake in tests/input; standard output compared with
 # NAME.out, or with BYTES only its length. MEMORY marks a case run under
-# ulimit -v: it is skipped where a sanitizer is built in, and running out of
-# memory with "no memory for" and status 5 passes too.
+# ulimit -v, skipped where a sanitizer is built in; with OR_NO_MEMORY,
+# running out of memory with "no memory for" and status 5 passes too.
 set(EXACT_LINALG_CLI_SANITIZED OFF)
 if(CMAKE_CXX_FLAGS MATCHES "sanitize=[a-z,]*(address|memory|thread)")
   set(EXACT_LINALG_CLI_SANITIZED ON)
 endif()
 function(exact_linalg_cli_shell_case name status)
-  cmake_parse_arguments(PARSE_ARGV 2 case "MEMORY" "LINE;BYTES" "")
+  cmake_parse_arguments(PARSE_ARGV 2 case "MEMORY;OR_NO_MEMORY" "LINE;BYTES" "")
   set(dir "${EXACT_LINALG_CLI_TESTS}")
   set(errors "")
   if(EXISTS "${dir}/expected/${name}.err")
@@ -50,7 +50,10 @@ function(exact_linalg_cli_shell_case name status)
   endif()
   set(memory "")
   if(case_MEMORY)
-    set(memory "-DMEMORY=ON" "-DNO_MEMORY_STATUS=5")
+    list(APPEND memory "-DMEMORY=ON")
+  endif()
+  if(case_OR_NO_MEMORY)
+    list(APPEND memory "-DNO_MEMORY_STATUS=5")
   endif()
   add_test(NAME cli.${name}
     COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:exact-linalg>" "-DLINE=${case_LINE}"
@@ -163,9 +166,15 @@ exact_linalg_cli_shell_case(write_error_help 6 LINE [["$PROGRAM" --help > /dev/f
 # made, or said to have had no memory, never cut short with status 0.
 exact_linalg_cli_shell_case(no_memory_dev_zero 5 LINE [["$PROGRAM" det < /dev/zero]])
 exact_linalg_cli_shell_case(no_memory_endless_rows 5 LINE [[yes '1 2' | "$PROGRAM" rank]])
-exact_linalg_cli_shell_case(no_memory_answer_cut_short 0 MEMORY BYTES 12006000
+exact_linalg_cli_shell_case(no_memory_answer_cut_short 0 MEMORY OR_NO_MEMORY BYTES 12006000
   LINE [[awk 'BEGIN { for (i = 0; i < 2000; ++i) { for (j = 0; j < 2000; ++j) printf "%d ", j <= i; print "" } }' |
     (ulimit -v 300000 && exec "$PROGRAM" rref)]])
+# A trace holds one matrix however many steps it shows: 780 steps of a 40 x 40
+# matrix under 40 MB (a copy of the matrix after each step took 40 MB).
+exact_linalg_cli_shell_case(steps_memory_one_matrix 0 MEMORY
+  LINE [[awk 'BEGIN { for (i = 0; i < 40; ++i) { for (j = 0; j < 40; ++j) printf "%d ", j <= i; print "" } }' |
+    { (ulimit -v 40000 && exec "$PROGRAM" det --steps --format markdown); echo "status $?"; } |
+    awk '{ before = last; last = $0 } END { print NR " lines"; print before; print last }']])
 
 # Usage.
 exact_linalg_cli_case(usage_no_command 2 ARGS)
