@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "heap_watch.hpp"
 #include "input.hpp"
 #include "output.hpp"
 #include "standard_output.hpp"
@@ -254,9 +255,33 @@ bool all_valued(const matrix& m) {
   return true;
 }
 
+// The library's too_large: an entry with no 64-bit pair (what says which),
+// or work the heap had no room for. A refusal seen by the heap watch says
+// which it was; where the heap is not watched (under a sanitizer) it is
+// taken as the first.
 int too_large(std::string_view what) {
+  if (cli::heap_refused()) {
+    std::cerr << "exact-linalg: no memory for the answer: the heap refused a request\n";
+    return no_memory;
+  }
   std::cerr << "exact-linalg: no 64-bit answer: " << what << '\n';
   return no_64_bit_answer;
+}
+
+// The most entries one answer may have: 2^25, 1 GiB of entries. Answers are
+// checked against it before they are asked for, so that one too large for
+// any heap is refused at once rather than after the machine's memory.
+constexpr long long answer_limit = 1LL << 25;
+
+bool past_limit(long long rows, long long cols) {
+  return rows > 0 && cols > 0 && cols > answer_limit / rows;
+}
+
+// no_memory, and a message naming what with its rows x cols entries.
+int no_room(std::string_view what, long long rows, long long cols) {
+  std::cerr << "exact-linalg: no memory for " << what << " of " << rows << " x " << cols
+            << " entries, more than the " << answer_limit << " one answer may hold\n";
+  return no_memory;
 }
 
 int none(cli::writer& w, std::string_view sentence) {
@@ -355,14 +380,14 @@ class program {
     if (name == "transpose") return matrix_answer(transpose(a), "the transpose");
     if (name == "rref") return rref_of(a);
     if (name == "inverse") return inverse_of(a);
-    if (name == "nullspace") return basis(w_, nullspace(a), "nullspace");
+    if (name == "nullspace") return null_basis(a, false);
     if (name == "product") return product(a);
     if (name == "lu") return lu_of(a);
     if (name == "adjugate") return result_answer(adjugate(a), "the adjugate");
     if (name == "power") return power_of(a);
     if (name == "column-space") return basis(w_, column_space(a), "column space");
     if (name == "row-space") return basis(w_, row_space(a), "row space");
-    if (name == "left-nullspace") return basis(w_, left_nullspace(a), "left nullspace");
+    if (name == "left-nullspace") return null_basis(a, true);
     if (name == "charpoly") return polynomial(charpoly(a), "the characteristic polynomial");
     if (name == "minpoly") return polynomial(minpoly(a), "the minimal polynomial");
     if (name == "eigenvalues") return eigenvalues_of(a);
@@ -390,6 +415,19 @@ class program {
       return false;
     }
     return true;
+  }
+
+  // The nullspace (the left nullspace where left) of a: its basis has
+  // n - rank(a) columns of n entries, known before the basis is asked for.
+  int null_basis(const matrix& a, bool left) {
+    const long long n = left ? a.get_num_rows() : a.get_num_cols();
+    const long long r = rank(a);
+    if (r < 0) return too_large("the rank has no answer");
+    if (past_limit(n, n - r)) {
+      return no_room(left ? "the left nullspace's basis" : "the nullspace's basis", n, n - r);
+    }
+    if (left) return basis(w_, left_nullspace(a), "left nullspace");
+    return basis(w_, nullspace(a), "nullspace");
   }
 
   int matrix_answer(const matrix& m, std::string_view what) {
@@ -487,6 +525,9 @@ class program {
       return at(1, "this matrix is " + shape(b) + "; the first is " + shape(a) + ", so it needs " +
                        std::to_string(a.get_num_cols()) + " rows");
     }
+    if (past_limit(a.get_num_rows(), b.get_num_cols())) {
+      return no_room("the product", a.get_num_rows(), b.get_num_cols());
+    }
     const matrix p = a * b;
     if (p.get_num_rows() != a.get_num_rows() || p.get_num_cols() != b.get_num_cols()) {
       return too_large("no room for the product");
@@ -495,6 +536,10 @@ class program {
   }
 
   int lu_of(const matrix& a) {
+    // P and L are m x m, U is as a.
+    if (past_limit(a.get_num_rows(), a.get_num_rows())) {
+      return no_room("L", a.get_num_rows(), a.get_num_rows());
+    }
     const lu_result r = lu(a);
     if (r.status != outcome::exact) return too_large("an entry of L or U has no pair");
     w_.labeled("P", r.p);
@@ -587,11 +632,14 @@ class program {
       }
     }
     const long long n = a.get_num_cols();
+    if (past_limit(n, b.get_num_cols())) return no_room("the solution", n, b.get_num_cols());
     if (o_.steps) {
       const matrix start = hstack(a, b);
       cli::held(start, a.get_num_rows(), a.get_num_cols() + b.get_num_cols());
       const cli::elimination_trace t = traced(w_, start, n, n, false);
       if (const int s = trace_status(w_, t); s != answered) return s;
+      const long long unknowns = n - static_cast<long long>(t.pivots.size());
+      if (past_limit(n, unknowns)) return no_room("the directions", n, unknowns);
       const cli::read_off_result x = cli::read_off(t, n);
       if (x.status == outcome::inconsistent) {
         const std::string value =
@@ -630,6 +678,9 @@ class program {
       }
       return result_answer(x, "the solution");
     }
+    const long long r = rank(a);
+    if (r < 0) return too_large("the rank has no answer");
+    if (past_limit(n, n - r)) return no_room("the directions", n, n - r);
     const solution_set all = general_solution(a, b);
     if (all.status == outcome::inconsistent) {
       return none(w_, "The system is inconsistent: it has no solution.");

@@ -169,6 +169,20 @@ exact_linalg_cli_shell_case(no_memory_endless_rows 5 LINE [[yes '1 2' | "$PROGRA
 exact_linalg_cli_shell_case(no_memory_answer_cut_short 0 MEMORY OR_NO_MEMORY BYTES 12006000
   LINE [[awk 'BEGIN { for (i = 0; i < 2000; ++i) { for (j = 0; j < 2000; ++j) printf "%d ", j <= i; print "" } }' |
     (ulimit -v 300000 && exec "$PROGRAM" rref)]])
+# An answer past what one answer may hold is refused before it is asked
+# for, as no memory, not as an entry with no pair after the heap ran out.
+exact_linalg_cli_shell_case(no_memory_nullspace_past_limit 5
+  LINE [[awk 'BEGIN { for (j = 0; j < 1000000; ++j) printf "1 "; print "" }' | "$PROGRAM" nullspace]])
+exact_linalg_cli_shell_case(no_memory_left_nullspace_past_limit 5
+  LINE [[awk 'BEGIN { for (j = 0; j < 1000000; ++j) print "1" }' | "$PROGRAM" left-nullspace]])
+exact_linalg_cli_shell_case(no_memory_product_past_limit 5
+  LINE [[{ awk 'BEGIN { for (j = 0; j < 100000; ++j) print "1" }'; echo;
+    awk 'BEGIN { for (j = 0; j < 100000; ++j) printf "1 "; print "" }'; } | "$PROGRAM" product]])
+# Within that, the heap that gives out under a limit is no memory too: the
+# library says too_large, and the refusal the program saw says why.
+exact_linalg_cli_shell_case(no_memory_not_no_pair 5 MEMORY
+  LINE [[awk 'BEGIN { for (j = 0; j < 2000; ++j) printf "1 "; print "" }' |
+    (ulimit -v 100000 && exec "$PROGRAM" nullspace)]])
 # A trace holds one matrix however many steps it shows: 780 steps of a 40 x 40
 # matrix under 40 MB (a copy of the matrix after each step took 40 MB).
 exact_linalg_cli_shell_case(steps_memory_one_matrix 0 MEMORY
