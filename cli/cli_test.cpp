@@ -234,6 +234,10 @@ TEST(Output, LatexAndCaptions) {
     SCOPED_TRACE(c.latex);
     EXPECT_EQ(cli::latex_of(c.z), c.latex);
   }
+  // Prose for \text{}: every character LaTeX treats as special escaped.
+  EXPECT_EQ(cli::latex_text("{0} & 50% #1 a_b $x$ x^2 ~ \\"),
+            "\\{0\\} \\& 50\\% \\#1 a\\_b \\$x\\$ x\\textasciicircum{}2 "
+            "\\textasciitilde{} \\textbackslash{}");
   using kind = cli::row_operation::kind;
   EXPECT_EQ(cli::caption_text({kind::add, 1, 0, -3}), "R2 \u2190 R2 \u2212 3\u00b7R1");
   EXPECT_EQ(cli::caption_text({kind::add, 2, 1, 1}), "R3 \u2190 R3 + R2");

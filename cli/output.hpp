@@ -81,6 +81,39 @@ inline std::string latex_of(const cnumber& z) {
   return latex_of(r) + (imag.front() == '-' ? " - " + imag.substr(1) : " + " + imag);
 }
 
+// Prose as the argument of LaTeX's \text{}: each character LaTeX treats as
+// special escaped, so that "{0}" shows its braces.
+inline std::string latex_text(std::string_view prose) {
+  std::string out;
+  out.reserve(prose.size());
+  for (const char c : prose) {
+    switch (c) {
+      case '{':
+      case '}':
+      case '$':
+      case '&':
+      case '#':
+      case '%':
+      case '_':
+        out += '\\';
+        out += c;
+        break;
+      case '\\':
+        out += "\\textbackslash{}";
+        break;
+      case '^':
+        out += "\\textasciicircum{}";
+        break;
+      case '~':
+        out += "\\textasciitilde{}";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
 // A factor before a row in LaTeX, parenthesized where it has two parts.
 inline std::string latex_factor(const cnumber& z) {
   const std::string text = latex_of(z);
@@ -154,7 +187,12 @@ class writer {
         os_ << "# " << label << '\n';
         break;
       case format::latex:
-        os_ << label << " = ";
+        // A label of one letter is a variable, a longer one a word.
+        if (label.size() == 1) {
+          os_ << label << " = ";
+        } else {
+          os_ << "\\text{" << latex_text(label) << "} = ";
+        }
         break;
       case format::markdown:
         os_ << "**" << label << "**\n\n";
@@ -178,7 +216,7 @@ class writer {
         os_ << "# " << text << '\n';
         return;
       case format::latex:
-        os_ << "\\text{" << text << "}\n";
+        os_ << "\\text{" << latex_text(text) << "}\n";
         return;
       case format::text:
       case format::markdown:
@@ -244,7 +282,19 @@ class writer {
       }
     }
     if (e.values.empty()) {
-      os_ << (format_ == format::plain ? "# " : "") << "no eigenvalue is a Gaussian rational\n";
+      constexpr std::string_view none = "no eigenvalue is a Gaussian rational";
+      switch (format_) {
+        case format::text:
+        case format::markdown:
+          os_ << none << '\n';
+          break;
+        case format::plain:
+          os_ << "# " << none << '\n';
+          break;
+        case format::latex:
+          os_ << "\\text{" << none << "}\\\\\n";
+          break;
+      }
     }
     if (e.remainder.size() > 1) {
       const std::string text = polynomial_text(e.remainder);

@@ -122,6 +122,55 @@ exact_linalg_cli_case(format_plain_lu 0 ARGS lu --format plain swap.txt)
 exact_linalg_cli_case(plain_round_trip 0 ARGS transpose --format plain entries.txt
   THEN transpose THEN_EXPECTED entries_boxed.out)
 
+# Prose in LaTeX is inside \text{}, its special characters escaped: "{0}"
+# shows its braces, and no sentence is set as a product of italic letters.
+exact_linalg_cli_case(latex_text_nullspace 0 ARGS nullspace --format latex a3.txt)
+exact_linalg_cli_case(latex_text_column_space 0 ARGS column-space --format latex zero.txt)
+exact_linalg_cli_case(latex_text_row_space 0 ARGS row-space --format latex zero.txt)
+exact_linalg_cli_case(latex_text_left_nullspace 0 ARGS left-nullspace --format latex a3.txt)
+exact_linalg_cli_case(latex_text_no_eigenvalue 0 ARGS eigenvalues --format latex a3.txt)
+exact_linalg_cli_case(latex_text_labels 0 ARGS general-solution --format latex free2.txt)
+
+# The LaTeX of each command compiles, where pdflatex is installed.
+find_program(EXACT_LINALG_PDFLATEX pdflatex)
+function(exact_linalg_cli_latex_case name)
+  string(REPLACE ";" "^^" args "${ARGN}")
+  add_test(NAME cli.latex_compiles_${name}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:exact-linalg>" "-DARGS=${args}"
+      "-DPDFLATEX=${EXACT_LINALG_PDFLATEX}" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}" "-DNAME=${name}"
+      -P "${EXACT_LINALG_CLI_TESTS}/latex.cmake"
+    WORKING_DIRECTORY "${EXACT_LINALG_CLI_TESTS}/input")
+  set_tests_properties(cli.latex_compiles_${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
+endfunction()
+exact_linalg_cli_latex_case(det det entries.txt)
+exact_linalg_cli_latex_case(rank rank rank.txt)
+exact_linalg_cli_latex_case(trace trace boxed.txt)
+exact_linalg_cli_latex_case(transpose transpose entries.txt)
+exact_linalg_cli_latex_case(rref rref singular.txt)
+exact_linalg_cli_latex_case(inverse inverse entries.txt)
+exact_linalg_cli_latex_case(inverse_singular inverse singular.txt)
+exact_linalg_cli_latex_case(solve solve free.txt)
+exact_linalg_cli_latex_case(solve_inconsistent solve inconsistent.txt)
+exact_linalg_cli_latex_case(nullspace nullspace singular.txt)
+exact_linalg_cli_latex_case(nullspace_zero nullspace a3.txt)
+exact_linalg_cli_latex_case(product product two.txt)
+exact_linalg_cli_latex_case(lu lu swap.txt)
+exact_linalg_cli_latex_case(adjugate adjugate singular.txt)
+exact_linalg_cli_latex_case(power power -2 a2.txt)
+exact_linalg_cli_latex_case(column_space column-space zero.txt)
+exact_linalg_cli_latex_case(row_space row-space zero.txt)
+exact_linalg_cli_latex_case(left_nullspace left-nullspace a3.txt)
+exact_linalg_cli_latex_case(general_solution general-solution free2.txt)
+exact_linalg_cli_latex_case(charpoly charpoly boxed.txt)
+exact_linalg_cli_latex_case(minpoly minpoly diag.txt)
+exact_linalg_cli_latex_case(eigenvalues eigenvalues rotation.txt)
+exact_linalg_cli_latex_case(eigenvalues_irrational eigenvalues a3.txt)
+exact_linalg_cli_latex_case(diagonalize diagonalize diag.txt)
+exact_linalg_cli_latex_case(diagonalize_jordan diagonalize jordan.txt)
+exact_linalg_cli_latex_case(steps_det det --steps swap.txt)
+exact_linalg_cli_latex_case(steps_inverse inverse --steps a2.txt)
+exact_linalg_cli_latex_case(steps_solve solve --steps free.txt)
+
 # The elimination by hand.
 # The example of examples/system.txt.
 exact_linalg_cli_case(steps_solve_unique 0 ARGS solve --steps "${PROJECT_SOURCE_DIR}/examples/system.txt")
