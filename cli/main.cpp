@@ -575,14 +575,19 @@ class program {
   int diagonalize_of(const matrix& a) {
     const diagonal_form f = diagonalize(a);
     if (f.status == outcome::not_diagonalizable) {
+      // Which eigenvalue falls short, from work that may itself find no
+      // room: then only the bare sentence is certain.
       const eigenvalues_result e = eigenvalues(a);
+      if (e.status != outcome::exact) return none(w_, "The matrix is not diagonalizable.");
       if (e.remainder.size() > 1) {
         return none(w_,
                     "The matrix is not diagonalizable over the Gaussian rationals: "
                     "some of its eigenvalues are not Gaussian rationals.");
       }
       for (const eigenvalue& v : e.values) {
-        const long long dim = eigenvectors(a, v.value).value.get_num_cols();
+        const matrix_result vectors = eigenvectors(a, v.value);
+        if (vectors.status != outcome::exact) break;
+        const long long dim = vectors.value.get_num_cols();
         if (dim < v.multiplicity) {
           return none(w_, "The matrix is not diagonalizable: the eigenvalue " +
                               cli::text_of(v.value) + " has multiplicity " +

@@ -218,6 +218,11 @@ exact_linalg_cli_shell_case(no_memory_endless_rows 5 LINE [[yes '1 2' | "$PROGRA
 exact_linalg_cli_shell_case(no_memory_answer_cut_short 0 MEMORY OR_NO_MEMORY BYTES 12006000
   LINE [[awk 'BEGIN { for (i = 0; i < 2000; ++i) { for (j = 0; j < 2000; ++j) printf "%d ", j <= i; print "" } }' |
     (ulimit -v 300000 && exec "$PROGRAM" rref)]])
+# Entries the heap has no room for while they are read: status 5 and one
+# line, not an abort.
+exact_linalg_cli_shell_case(no_memory_reading 5 MEMORY OR_NO_MEMORY
+  LINE [[awk 'BEGIN { for (i = 0; i < 1000; ++i) { for (j = 0; j < 1000; ++j) printf "1 "; print "" } }' |
+    (ulimit -v 40000 && exec "$PROGRAM" rank)]])
 # An answer past what one answer may hold is refused before it is asked
 # for, as no memory, not as an entry with no pair after the heap ran out.
 exact_linalg_cli_shell_case(no_memory_nullspace_past_limit 5
