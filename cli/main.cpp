@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exact_linalg/algebra/algebra.hpp>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -187,22 +188,26 @@ int read_text(const std::string& name, const std::string& shown, std::size_t roo
     std::cerr << shown << ": " << std::strerror(error) << '\n';
     return bad_input;
   }
+  // Closed on every way out, a refused append's too.
+  const auto close = [](std::FILE* f) {
+    if (f != stdin) std::fclose(f);
+  };
+  const std::unique_ptr<std::FILE, decltype(close)> closing(file, close);
   int error = 0;
-  bool past_limit = false;
+  bool too_long = false;
   char chunk[1 << 16];
   for (;;) {
     errno = 0;
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
     if (got < sizeof chunk && std::ferror(file)) error = errno != 0 ? errno : EIO;
     if (got > room - text.size()) {
-      past_limit = true;
+      too_long = true;
       break;
     }
     text.append(chunk, got);
     if (got < sizeof chunk) break;
   }
-  if (file != stdin) std::fclose(file);
-  if (past_limit) {
+  if (too_long) {
     std::cerr << shown << ": no memory for more than " << (input_limit >> 20)
               << " MiB of input, the most one run reads\n";
     return no_memory;
@@ -644,7 +649,9 @@ class program {
       const cli::elimination_trace t = traced(w_, start, n, n, false);
       if (const int s = trace_status(w_, t); s != answered) return s;
       const long long unknowns = n - static_cast<long long>(t.pivots.size());
-      if (past_limit(n, unknowns)) return no_room("the directions", n, unknowns);
+      if (cli::inconsistent_row(t, n) < 0 && past_limit(n, unknowns)) {
+        return no_room("the directions", n, unknowns);
+      }
       const cli::read_off_result x = cli::read_off(t, n);
       if (x.status == outcome::inconsistent) {
         const std::string value =
@@ -685,7 +692,13 @@ class program {
     }
     const long long r = rank(a);
     if (r < 0) return too_large("the rank has no answer");
-    if (past_limit(n, n - r)) return no_room("the directions", n, n - r);
+    if (past_limit(n, n - r)) {
+      // One solution, or none, is within the limit; the directions are not.
+      if (solve(a, b).status == outcome::inconsistent) {
+        return none(w_, "The system is inconsistent: it has no solution.");
+      }
+      return no_room("the directions", n, n - r);
+    }
     const solution_set all = general_solution(a, b);
     if (all.status == outcome::inconsistent) {
       return none(w_, "The system is inconsistent: it has no solution.");

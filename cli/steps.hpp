@@ -122,20 +122,28 @@ struct read_off_result {
   matrix directions{0, 0};
 };
 
+// The first row of the reduced [a | b] (a with n columns) that reads
+// 0 = nonzero, from 0; -1 where the system is consistent.
+inline long long inconsistent_row(const elimination_trace& t, long long n) {
+  const matrix& r = t.result;
+  const long long rhs = r.get_num_cols() - n;
+  for (long long i = static_cast<long long>(t.pivots.size()); i < r.get_num_rows(); ++i) {
+    for (long long j = 0; j < rhs; ++j) {
+      if (r.get_entry(i, n + j) != 0) return i;
+    }
+  }
+  return -1;
+}
+
 inline read_off_result read_off(const elimination_trace& t, long long n) {
   read_off_result out;
   const matrix& r = t.result;
-  const long long rows = r.get_num_rows();
   const long long rhs = r.get_num_cols() - n;
   const long long rank = static_cast<long long>(t.pivots.size());
-  for (long long i = rank; i < rows; ++i) {
-    for (long long j = 0; j < rhs; ++j) {
-      if (r.get_entry(i, n + j) != 0) {
-        out.status = outcome::inconsistent;
-        out.row = i;
-        return out;
-      }
-    }
+  if (const long long row = inconsistent_row(t, n); row >= 0) {
+    out.status = outcome::inconsistent;
+    out.row = row;
+    return out;
   }
   std::vector<long long> free;
   for (long long c = 0, k = 0; c < n; ++c) {

@@ -232,6 +232,11 @@ exact_linalg_cli_shell_case(no_memory_left_nullspace_past_limit 5
 exact_linalg_cli_shell_case(no_memory_product_past_limit 5
   LINE [[{ awk 'BEGIN { for (j = 0; j < 100000; ++j) print "1" }'; echo;
     awk 'BEGIN { for (j = 0; j < 100000; ++j) printf "1 "; print "" }'; } | "$PROGRAM" product]])
+exact_linalg_cli_shell_case(no_memory_general_solution_past_limit 5
+  LINE [[awk 'BEGIN { for (j = 0; j < 1000000; ++j) printf "1 "; print "| 2" }' | "$PROGRAM" general-solution]])
+# With no solution there are no directions to hold: the sentence, status 1.
+exact_linalg_cli_shell_case(general_solution_inconsistent_past_limit 1
+  LINE [[awk 'BEGIN { for (j = 0; j < 1000000; ++j) printf "0 "; print "| 2" }' | "$PROGRAM" general-solution]])
 # Within that, the heap that gives out under a limit is no memory too: the
 # library says too_large, and the refusal the program saw says why.
 exact_linalg_cli_shell_case(no_memory_not_no_pair 5 MEMORY
