@@ -199,7 +199,7 @@ int read_text(const std::string& name, const std::string& shown, std::size_t roo
   for (;;) {
     errno = 0;
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
-    if (got < sizeof chunk && std::ferror(file)) error = errno != 0 ? errno : EIO;
+    if (got < sizeof chunk && std::ferror(file) != 0) error = errno != 0 ? errno : EIO;
     if (got > room - text.size()) {
       too_long = true;
       break;
