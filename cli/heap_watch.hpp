@@ -4,7 +4,7 @@
 // malloc, calloc and realloc (under operator new too, which calls malloc)
 // are replaced by ones that pass each request on to glibc's own and note a
 // refusal. Where that cannot be done (not glibc, or a sanitizer that replaces
-// the heap itself) heap_watched() is false and nothing is noted.
+// the heap itself) nothing is noted, and heap_refused() stays false.
 //
 // The replacements are definitions: include this header in one translation
 // unit of the program only.
@@ -60,9 +60,6 @@ extern "C" void* realloc(void* old, std::size_t size) noexcept {  // NOLINT
 #endif
 
 namespace exact_linalg_cli {
-
-// Whether refusals are noted at all in this build.
-constexpr bool heap_watched() { return EXACT_LINALG_CLI_WATCH_HEAP != 0; }
 
 // Whether the heap has refused a request since the program started.
 inline bool heap_refused() { return detail::heap_refused_a_request; }
