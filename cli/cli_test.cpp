@@ -6,6 +6,7 @@
 #include <exact_linalg/algebra/algebra.hpp>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "input.hpp"
 #include "output.hpp"
@@ -348,6 +349,23 @@ matrix random_matrix(std::mt19937_64& gen, long long rows, long long cols) {
   return m;
 }
 
+// One step of a traced elimination as it was handed on, the matrix after it
+// copied.
+struct shown_step {
+  cli::row_operation op;
+  matrix after{0, 0};
+  cnumber det_factor;
+};
+
+// The elimination of a with every step kept.
+cli::elimination_trace gauss_jordan_kept(const matrix& a, long long pivot_cols,
+                                         std::vector<shown_step>& steps) {
+  return cli::gauss_jordan(
+      a, pivot_cols, [&](const cli::row_operation& op, const matrix& after, const cnumber& d) {
+        steps.push_back(shown_step{op, copy_of(after), d});
+      });
+}
+
 // The hand elimination gives the library's answers: the same reduced form,
 // rank, determinant, inverse and solutions.
 TEST(Steps, AgreeWithTheLibrary) {
@@ -361,14 +379,15 @@ TEST(Steps, AgreeWithTheLibrary) {
     shown << a;
     SCOPED_TRACE(shown.str());
 
-    const cli::elimination_trace t = cli::gauss_jordan(a, cols);
+    std::vector<shown_step> steps;
+    const cli::elimination_trace t = gauss_jordan_kept(a, cols, steps);
     ASSERT_TRUE(t.fits);
     EXPECT_EQ(t.result, rref(a).value);
     EXPECT_EQ(static_cast<long long>(t.pivots.size()), rank(a));
     EXPECT_EQ(t.pivots, rref_with_pivots(a).pivots);
     // Each step's matrix is the one before it with its operation done.
     matrix before = copy_of(a);
-    for (const cli::traced_step& s : t.steps) {
+    for (const shown_step& s : steps) {
       matrix expected = copy_of(before);
       const vector target = before[s.op.target];
       const vector source = before[s.op.source];
@@ -412,10 +431,11 @@ TEST(Steps, AgreeWithTheLibrary) {
 
 TEST(Steps, ARowWithNoPairStopsTheElimination) {
   const matrix a = {{3, 1}, {1, 9223372036854775807LL}};
-  const cli::elimination_trace t = cli::gauss_jordan(a, 2);
+  std::vector<shown_step> steps;
+  const cli::elimination_trace t = gauss_jordan_kept(a, 2, steps);
   EXPECT_FALSE(t.fits);
-  ASSERT_EQ(t.steps.size(), 2u);  // R1 <- (1/3) R1, then R2 <- R2 - R1 has no pair
-  EXPECT_FALSE(t.steps[1].after.get_entry(1, 1).has_value());
+  ASSERT_EQ(steps.size(), 2u);  // R1 <- (1/3) R1, then R2 <- R2 - R1 has no pair
+  EXPECT_FALSE(steps[1].after.get_entry(1, 1).has_value());
 }
 
 TEST(Output, LatexAndCaptions) {
@@ -437,6 +457,10 @@ TEST(Output, LatexAndCaptions) {
     SCOPED_TRACE(c.latex);
     EXPECT_EQ(cli::latex_of(c.z), c.latex);
   }
+  // Prose for \text{}: every character LaTeX treats as special escaped.
+  EXPECT_EQ(cli::latex_text("{0} & 50% #1 a_b $x$ x^2 ~ \\"),
+            "\\{0\\} \\& 50\\% \\#1 a\\_b \\$x\\$ x\\textasciicircum{}2 "
+            "\\textasciitilde{} \\textbackslash{}");
   using kind = cli::row_operation::kind;
   EXPECT_EQ(cli::caption_text({kind::add, 1, 0, -3}), "R2 \u2190 R2 \u2212 3\u00b7R1");
   EXPECT_EQ(cli::caption_text({kind::add, 2, 1, 1}), "R3 \u2190 R3 + R2");

@@ -4,19 +4,22 @@
 // four formats; --steps shows the elimination by hand.
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exact_linalg/algebra/algebra.hpp>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+#include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "heap_watch.hpp"
 #include "input.hpp"
 #include "output.hpp"
+#include "standard_output.hpp"
 #include "steps.hpp"
 
 #ifndef EXACT_LINALG_VERSION
@@ -33,7 +36,9 @@ enum status : int {
   no_answer = 1,  // singular, inconsistent, not diagonalizable: a sentence on stdout
   usage_error = 2,
   bad_input = 3,
-  no_64_bit_answer = 4
+  no_64_bit_answer = 4,
+  no_memory = 5,    // the heap gave out, or an input or answer past the program's limits
+  write_failed = 6  // standard output could not be written
 };
 
 // What each command takes: its operands (1, 2 for a product, 0 for a system
@@ -114,7 +119,11 @@ void print_help(std::ostream& os) {
         "  2  usage error\n"
         "  3  unreadable input, or a matrix the command cannot take; FILE:LINE:COLUMN:\n"
         "     on standard error says where\n"
-        "  4  the answer has an entry with no 64-bit pair (too_large)\n";
+        "  4  the answer has an entry with no 64-bit pair (too_large)\n"
+        "  5  no memory: the heap gave out, or the input or the answer is past what one\n"
+        "     input may make the program hold; 'no memory for ...' on standard error\n"
+        "     (standard output may hold the part of the answer written before)\n"
+        "  6  standard output could not be written; standard error says why\n";
 }
 
 void print_command_help(std::ostream& os, const command_info& c) {
@@ -139,7 +148,7 @@ void print_command_help(std::ostream& os, const command_info& c) {
                            : "2 1\\n1 3")
      << "\\n' | exact-linalg " << c.name << (c.name == "power" ? " 3" : "") << '\n'
      << "Exit status: 0 answered, 1 no answer exists, 2 usage error, 3 unreadable input,\n"
-        "4 no 64-bit answer.\n";
+        "4 no 64-bit answer, 5 no memory, 6 standard output not written.\n";
 }
 
 int usage(std::string_view message) {
@@ -163,34 +172,79 @@ void report(const std::string& file, const cli::position& where, const std::stri
   std::cerr << file << ':' << where.line << ':' << where.column << ": " << message << '\n';
 }
 
-// Reads every matrix of the inputs; false (and a message) where one cannot
-// be read.
-bool read_inputs(const std::vector<std::string>& files, parsed_input& out) {
+// The most text the inputs of one run may hold, all files together: 32 MiB.
+// The reader makes a 32-byte entry of as little as two bytes of text, so this
+// bounds the matrices one run can make the program hold to about 1 GiB.
+constexpr std::size_t input_limit = std::size_t{32} << 20;
+
+// The text of file name (standard input for "-"), shown as shown, into
+// text: answered, or a message and bad_input where it cannot be read,
+// no_memory where it has more than room bytes.
+int read_text(const std::string& name, const std::string& shown, std::size_t room,
+              std::string& text) {
+  std::FILE* const file = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    std::cerr << shown << ": " << std::strerror(error) << '\n';
+    return bad_input;
+  }
+  // Closed on every way out, a refused append's too.
+  const auto close = [](std::FILE* f) {
+    if (f != stdin) std::fclose(f);
+  };
+  const std::unique_ptr<std::FILE, decltype(close)> closing(file, close);
+  int error = 0;
+  bool too_long = false;
+  char chunk[1 << 16];
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, file);
+    if (got < sizeof chunk && std::ferror(file) != 0) error = errno != 0 ? errno : EIO;
+    if (got > room - text.size()) {
+      too_long = true;
+      break;
+    }
+    text.append(chunk, got);
+    if (got < sizeof chunk) break;
+  }
+  if (too_long) {
+    std::cerr << shown << ": no memory for more than " << (input_limit >> 20)
+              << " MiB of input, the most one run reads\n";
+    return no_memory;
+  }
+  if (error != 0) {
+    std::cerr << shown << ": " << std::strerror(error) << '\n';
+    return bad_input;
+  }
+  return answered;
+}
+
+// Reads every matrix of the inputs; answered, or a message and the status
+// where one cannot be read.
+int read_inputs(const std::vector<std::string>& files, parsed_input& out) {
   std::vector<std::string> names = files;
   if (names.empty()) names.emplace_back("-");
+  std::size_t before = 0;  // the text of the files before this one
   for (const std::string& name : names) {
-    std::string text;
     const std::string shown = name == "-" ? "<stdin>" : name;
-    if (name == "-") {
-      text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-      std::ifstream file(name, std::ios::binary);
-      if (!file) {
-        std::cerr << "exact-linalg: " << name << ": " << std::strerror(errno) << '\n';
-        return false;
+    try {
+      std::string text;
+      if (const int s = read_text(name, shown, input_limit - before, text); s != answered) return s;
+      before += text.size();
+      cli::input_result read = cli::read_matrices(text);
+      if (read.error) {
+        report(shown, read.error->where, read.error->message);
+        return read.error->fault == cli::input_fault::no_memory ? no_memory : bad_input;
       }
-      text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      for (cli::input_matrix& m : read.matrices) out.operands.push_back({std::move(m), shown});
+      out.last_file = shown;
+      out.end = read.end;
+    } catch (const std::bad_alloc&) {
+      std::cerr << shown << ": no memory for the matrices of this input\n";
+      return no_memory;
     }
-    cli::input_result read = cli::read_matrices(text);
-    if (read.error) {
-      report(shown, read.error->where, read.error->message);
-      return false;
-    }
-    for (cli::input_matrix& m : read.matrices) out.operands.push_back({std::move(m), shown});
-    out.last_file = shown;
-    out.end = read.end;
   }
-  return true;
+  return answered;
 }
 
 std::string shape(const matrix& m) {
@@ -206,9 +260,33 @@ bool all_valued(const matrix& m) {
   return true;
 }
 
+// The library's too_large: an entry with no 64-bit pair (what says which),
+// or work the heap had no room for. A refusal seen by the heap watch says
+// which it was; where the heap is not watched (under a sanitizer) it is
+// taken as the first.
 int too_large(std::string_view what) {
+  if (cli::heap_refused()) {
+    std::cerr << "exact-linalg: no memory for the answer: the heap refused a request\n";
+    return no_memory;
+  }
   std::cerr << "exact-linalg: no 64-bit answer: " << what << '\n';
   return no_64_bit_answer;
+}
+
+// The most entries one answer may have: 2^25, 1 GiB of entries. Answers are
+// checked against it before they are asked for, so that one too large for
+// any heap is refused at once rather than after the machine's memory.
+constexpr long long answer_limit = 1LL << 25;
+
+bool past_limit(long long rows, long long cols) {
+  return rows > 0 && cols > 0 && cols > answer_limit / rows;
+}
+
+// no_memory, and a message naming what with its rows x cols entries.
+int no_room(std::string_view what, long long rows, long long cols) {
+  std::cerr << "exact-linalg: no memory for " << what << " of " << rows << " x " << cols
+            << " entries, more than the " << answer_limit << " one answer may hold\n";
+  return no_memory;
 }
 
 int none(cli::writer& w, std::string_view sentence) {
@@ -228,14 +306,22 @@ int basis(cli::writer& w, const matrix_result& r, std::string_view name) {
   return answered;
 }
 
-// Writes a traced elimination; no_64_bit_answer where it stopped on an
-// entry with no pair.
-int write_trace(cli::writer& w, const cli::elimination_trace& t, long long bar, bool det) {
-  w.steps_begin(t.start, bar);
-  for (const cli::traced_step& s : t.steps) {
-    w.step(s.op, s.after, bar, det ? std::optional<cnumber>(s.det_factor) : std::nullopt);
-  }
+// The elimination of m, each step written as it is made (with the running
+// factor of the determinant for det), a "|" before column bar where bar >= 0.
+cli::elimination_trace traced(cli::writer& w, const matrix& m, long long pivot_cols, long long bar,
+                              bool det) {
+  w.steps_begin(m, bar);
+  cli::elimination_trace t = cli::gauss_jordan(
+      m, pivot_cols, [&](const cli::row_operation& op, const matrix& after, const cnumber& d) {
+        w.step(op, after, bar, det ? std::optional<cnumber>(d) : std::nullopt);
+      });
   w.steps_end();
+  return t;
+}
+
+// answered, or the sentence and no_64_bit_answer where a trace stopped on an
+// entry with no pair.
+int trace_status(cli::writer& w, const cli::elimination_trace& t) {
   if (t.fits) return answered;
   w.sentence("The last step has an entry with no 64-bit pair: there is no 64-bit answer.");
   return no_64_bit_answer;
@@ -299,14 +385,14 @@ class program {
     if (name == "transpose") return matrix_answer(transpose(a), "the transpose");
     if (name == "rref") return rref_of(a);
     if (name == "inverse") return inverse_of(a);
-    if (name == "nullspace") return basis(w_, nullspace(a), "nullspace");
+    if (name == "nullspace") return null_basis(a, false);
     if (name == "product") return product(a);
     if (name == "lu") return lu_of(a);
     if (name == "adjugate") return result_answer(adjugate(a), "the adjugate");
     if (name == "power") return power_of(a);
     if (name == "column-space") return basis(w_, column_space(a), "column space");
     if (name == "row-space") return basis(w_, row_space(a), "row space");
-    if (name == "left-nullspace") return basis(w_, left_nullspace(a), "left nullspace");
+    if (name == "left-nullspace") return null_basis(a, true);
     if (name == "charpoly") return polynomial(charpoly(a), "the characteristic polynomial");
     if (name == "minpoly") return polynomial(minpoly(a), "the minimal polynomial");
     if (name == "eigenvalues") return eigenvalues_of(a);
@@ -336,6 +422,19 @@ class program {
     return true;
   }
 
+  // The nullspace (the left nullspace where left) of a: its basis has
+  // n - rank(a) columns of n entries, known before the basis is asked for.
+  int null_basis(const matrix& a, bool left) {
+    const long long n = left ? a.get_num_rows() : a.get_num_cols();
+    const long long r = rank(a);
+    if (r < 0) return too_large("the rank has no answer");
+    if (past_limit(n, n - r)) {
+      return no_room(left ? "the left nullspace's basis" : "the nullspace's basis", n, n - r);
+    }
+    if (left) return basis(w_, left_nullspace(a), "left nullspace");
+    return basis(w_, nullspace(a), "nullspace");
+  }
+
   int matrix_answer(const matrix& m, std::string_view what) {
     if (!all_valued(m)) return too_large(std::string(what) + " has an entry with no pair");
     w_.matrix_value(m);
@@ -350,8 +449,8 @@ class program {
 
   int det(const matrix& a) {
     if (o_.steps) {
-      const cli::elimination_trace t = cli::gauss_jordan(a, a.get_num_cols());
-      if (const int s = write_trace(w_, t, -1, true); s != answered) return s;
+      const cli::elimination_trace t = traced(w_, a, a.get_num_cols(), -1, true);
+      if (const int s = trace_status(w_, t); s != answered) return s;
       const cnumber d = cli::traced_determinant(t);
       if (d == 0) {
         w_.sentence("Column " + std::to_string(first_free_column(t)) +
@@ -370,8 +469,8 @@ class program {
 
   int rank_of(const matrix& a) {
     if (o_.steps) {
-      const cli::elimination_trace t = cli::gauss_jordan(a, a.get_num_cols());
-      if (const int s = write_trace(w_, t, -1, false); s != answered) return s;
+      const cli::elimination_trace t = traced(w_, a, a.get_num_cols(), -1, false);
+      if (const int s = trace_status(w_, t); s != answered) return s;
       const auto r = static_cast<long long>(t.pivots.size());
       w_.sentence(std::to_string(r) + (r == 1 ? " pivot" : " pivots") +
                   ", so rank(A) = " + std::to_string(r) + ".");
@@ -393,8 +492,8 @@ class program {
 
   int rref_of(const matrix& a) {
     if (o_.steps) {
-      const cli::elimination_trace t = cli::gauss_jordan(a, a.get_num_cols());
-      if (const int s = write_trace(w_, t, -1, false); s != answered) return s;
+      const cli::elimination_trace t = traced(w_, a, a.get_num_cols(), -1, false);
+      if (const int s = trace_status(w_, t); s != answered) return s;
       w_.sentence("The reduced row echelon form:");
       w_.matrix_value(t.result);
       return answered;
@@ -405,14 +504,16 @@ class program {
   int inverse_of(const matrix& a) {
     const long long n = a.get_num_rows();
     if (o_.steps) {
-      const cli::elimination_trace t = cli::gauss_jordan(hstack(a, identity(n)), n);
-      if (const int s = write_trace(w_, t, n, false); s != answered) return s;
+      const matrix start = hstack(a, cli::held(identity(n), n, n));
+      cli::held(start, n, 2 * n);
+      const cli::elimination_trace t = traced(w_, start, n, n, false);
+      if (const int s = trace_status(w_, t); s != answered) return s;
       if (static_cast<long long>(t.pivots.size()) < n) {
         return none(w_, "Column " + std::to_string(first_free_column(t)) +
                             " has no pivot: the matrix is singular and has no inverse.");
       }
       w_.sentence("The left half is I, so the right half is the inverse:");
-      w_.matrix_value(submatrix(t.result, 0, n, n, n));
+      w_.matrix_value(cli::held(submatrix(t.result, 0, n, n, n), n, n));
       return answered;
     }
     const matrix_result r = inverse(a);
@@ -429,6 +530,9 @@ class program {
       return at(1, "this matrix is " + shape(b) + "; the first is " + shape(a) + ", so it needs " +
                        std::to_string(a.get_num_cols()) + " rows");
     }
+    if (past_limit(a.get_num_rows(), b.get_num_cols())) {
+      return no_room("the product", a.get_num_rows(), b.get_num_cols());
+    }
     const matrix p = a * b;
     if (p.get_num_rows() != a.get_num_rows() || p.get_num_cols() != b.get_num_cols()) {
       return too_large("no room for the product");
@@ -437,6 +541,10 @@ class program {
   }
 
   int lu_of(const matrix& a) {
+    // P and L are m x m, U is as a.
+    if (past_limit(a.get_num_rows(), a.get_num_rows())) {
+      return no_room("L", a.get_num_rows(), a.get_num_rows());
+    }
     const lu_result r = lu(a);
     if (r.status != outcome::exact) return too_large("an entry of L or U has no pair");
     w_.labeled("P", r.p);
@@ -472,14 +580,19 @@ class program {
   int diagonalize_of(const matrix& a) {
     const diagonal_form f = diagonalize(a);
     if (f.status == outcome::not_diagonalizable) {
+      // Which eigenvalue falls short, from work that may itself find no
+      // room: then only the bare sentence is certain.
       const eigenvalues_result e = eigenvalues(a);
+      if (e.status != outcome::exact) return none(w_, "The matrix is not diagonalizable.");
       if (e.remainder.size() > 1) {
         return none(w_,
                     "The matrix is not diagonalizable over the Gaussian rationals: "
                     "some of its eigenvalues are not Gaussian rationals.");
       }
       for (const eigenvalue& v : e.values) {
-        const long long dim = eigenvectors(a, v.value).value.get_num_cols();
+        const matrix_result vectors = eigenvectors(a, v.value);
+        if (vectors.status != outcome::exact) break;
+        const long long dim = vectors.value.get_num_cols();
         if (dim < v.multiplicity) {
           return none(w_, "The matrix is not diagonalizable: the eigenvalue " +
                               cli::text_of(v.value) + " has multiplicity " +
@@ -505,8 +618,12 @@ class program {
     if (first.bar >= 0) {
       if (!want(1)) return bad_input;
       const matrix& ab = first.value;
-      a = submatrix(ab, 0, 0, ab.get_num_rows(), first.bar);
-      b = submatrix(ab, 0, first.bar, ab.get_num_rows(), ab.get_num_cols() - first.bar);
+      const long long rows = ab.get_num_rows();
+      const long long rhs = ab.get_num_cols() - first.bar;
+      a = submatrix(ab, 0, 0, rows, first.bar);
+      b = submatrix(ab, 0, first.bar, rows, rhs);
+      cli::held(a, rows, first.bar);
+      cli::held(b, rows, rhs);
     } else {
       if (in_.operands.size() == 1) {
         return at(0, name +
@@ -517,15 +634,24 @@ class program {
       if (in_.operands[1].m.bar >= 0) return at(1, "b is a matrix with no '|' column");
       a = copy_of(first.value);
       b = copy_of(in_.operands[1].m.value);
+      cli::held(a, first.value.get_num_rows(), first.value.get_num_cols());
+      cli::held(b, in_.operands[1].m.value.get_num_rows(), in_.operands[1].m.value.get_num_cols());
       if (a.get_num_rows() != b.get_num_rows()) {
         return at(1, "b has " + std::to_string(b.get_num_rows()) + " rows, A has " +
                          std::to_string(a.get_num_rows()));
       }
     }
     const long long n = a.get_num_cols();
+    if (past_limit(n, b.get_num_cols())) return no_room("the solution", n, b.get_num_cols());
     if (o_.steps) {
-      const cli::elimination_trace t = cli::gauss_jordan(hstack(a, b), n);
-      if (const int s = write_trace(w_, t, n, false); s != answered) return s;
+      const matrix start = hstack(a, b);
+      cli::held(start, a.get_num_rows(), a.get_num_cols() + b.get_num_cols());
+      const cli::elimination_trace t = traced(w_, start, n, n, false);
+      if (const int s = trace_status(w_, t); s != answered) return s;
+      const long long unknowns = n - static_cast<long long>(t.pivots.size());
+      if (cli::inconsistent_row(t, n) < 0 && past_limit(n, unknowns)) {
+        return no_room("the directions", n, unknowns);
+      }
       const cli::read_off_result x = cli::read_off(t, n);
       if (x.status == outcome::inconsistent) {
         const std::string value =
@@ -564,6 +690,15 @@ class program {
       }
       return result_answer(x, "the solution");
     }
+    const long long r = rank(a);
+    if (r < 0) return too_large("the rank has no answer");
+    if (past_limit(n, n - r)) {
+      // One solution, or none, is within the limit; the directions are not.
+      if (solve(a, b).status == outcome::inconsistent) {
+        return none(w_, "The system is inconsistent: it has no solution.");
+      }
+      return no_room("the directions", n, n - r);
+    }
     const solution_set all = general_solution(a, b);
     if (all.status == outcome::inconsistent) {
       return none(w_, "The system is inconsistent: it has no solution.");
@@ -580,10 +715,9 @@ class program {
   cli::writer w_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
+// The program but for standard output's checks: the answer written to
+// std::cout as it is made.
+int run(int argc, char** argv) {
   options o;
   bool only_files = false;
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -645,14 +779,43 @@ int main(int argc, char** argv) {
     return usage("power needs the exponent K: exact-linalg power K [FILE ...]");
   }
   parsed_input in;
-  if (!read_inputs(o.files, in)) return bad_input;
-  // The answer goes out whole or not at all: written to a buffer first, so
-  // that a failure found late leaves standard output empty.
-  std::ostringstream out;
-  std::streambuf* const terminal = std::cout.rdbuf(out.rdbuf());
-  const int result = program(o, in).run();
-  std::cout.rdbuf(terminal);
-  // A trace that stopped on an entry with no pair is shown up to that step.
-  if (result == answered || result == no_answer || o.steps) std::cout << out.str();
-  return result;
+  if (const int s = read_inputs(o.files, in); s != answered) return s;
+  // Every answer is decided before its first line is written, but for a
+  // trace, which is shown up to the step that stopped it.
+  try {
+    return program(o, in).run();
+  } catch (const std::bad_alloc&) {
+    std::cerr << "exact-linalg: no memory for the work of " << o.command->name << '\n';
+    return no_memory;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  // Standard output through a buffer of fixed size: the answer goes out as
+  // it is made, and the first failed write stops the program (badbit throws).
+  cli::stdout_buffer out;
+  std::streambuf* const original = std::cout.rdbuf(&out);
+  std::cout.exceptions(std::ios::badbit);
+  int status = answered;
+  try {
+    status = run(argc, argv);
+    std::cout.flush();
+  } catch (const std::ios_base::failure&) {
+    // A write that failed; its errno is out.error().
+  } catch (const std::bad_alloc&) {
+    std::cerr << "exact-linalg: no memory for the work\n";
+    status = no_memory;
+  }
+  std::cout.exceptions(std::ios::goodbit);
+  if (out.error() != 0 || !std::cout) {
+    std::cerr << "exact-linalg: standard output: "
+              << std::strerror(out.error() != 0 ? out.error() : EIO) << '\n';
+    status = write_failed;
+  }
+  std::cout.clear();
+  std::cout.rdbuf(original);
+  return status;
 }

@@ -6,6 +6,7 @@
 #define EXACT_LINALG_CLI_OUTPUT_HPP
 
 #include <exact_linalg/algebra/algebra.hpp>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -37,13 +38,18 @@ struct row_operation {
   cnumber factor;
 };
 
-// The text form, with "0" for zero (which cnumber's << writes as nothing).
-inline std::string text_of(const cnumber& z) {
-  if (z == 0) return "0";
+// The text of a number as its << writes it; a string stream that could not
+// grow fails quietly, so that is a refused allocation here.
+template <class Number>
+std::string written_text(const Number& z) {
   std::ostringstream os;
   os << z;
+  if (!os) throw std::bad_alloc();
   return os.str();
 }
+
+// The text form, with "0" for zero (which cnumber's << writes as nothing).
+inline std::string text_of(const cnumber& z) { return z == 0 ? "0" : written_text(z); }
 
 // The text form of a factor before a "·": parenthesized where it has two
 // parts, so that "(1+i)·R1" reads as one number.
@@ -53,9 +59,7 @@ inline std::string factor_text(const cnumber& z) {
 }
 
 inline std::string latex_of(const fraction& q) {
-  std::ostringstream os;
-  os << q;
-  std::string text = os.str();  // "3", "-2", "(3/2)", "-(1/2)"
+  std::string text = written_text(q);  // "3", "-2", "(3/2)", "-(1/2)"
   std::string sign;
   if (text.front() == '-') {
     sign = "-";
@@ -75,6 +79,39 @@ inline std::string latex_of(const cnumber& z) {
   imag += "i";
   if (r == 0) return imag;
   return latex_of(r) + (imag.front() == '-' ? " - " + imag.substr(1) : " + " + imag);
+}
+
+// Prose as the argument of LaTeX's \text{}: each character LaTeX treats as
+// special escaped, so that "{0}" shows its braces.
+inline std::string latex_text(std::string_view prose) {
+  std::string out;
+  out.reserve(prose.size());
+  for (const char c : prose) {
+    switch (c) {
+      case '{':
+      case '}':
+      case '$':
+      case '&':
+      case '#':
+      case '%':
+      case '_':
+        out += '\\';
+        out += c;
+        break;
+      case '\\':
+        out += "\\textbackslash{}";
+        break;
+      case '^':
+        out += "\\textasciicircum{}";
+        break;
+      case '~':
+        out += "\\textasciitilde{}";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
 }
 
 // A factor before a row in LaTeX, parenthesized where it has two parts.
@@ -150,7 +187,12 @@ class writer {
         os_ << "# " << label << '\n';
         break;
       case format::latex:
-        os_ << label << " = ";
+        // A label of one letter is a variable, a longer one a word.
+        if (label.size() == 1) {
+          os_ << label << " = ";
+        } else {
+          os_ << "\\text{" << latex_text(label) << "} = ";
+        }
         break;
       case format::markdown:
         os_ << "**" << label << "**\n\n";
@@ -174,7 +216,7 @@ class writer {
         os_ << "# " << text << '\n';
         return;
       case format::latex:
-        os_ << "\\text{" << text << "}\n";
+        os_ << "\\text{" << latex_text(text) << "}\n";
         return;
       case format::text:
       case format::markdown:
@@ -240,7 +282,19 @@ class writer {
       }
     }
     if (e.values.empty()) {
-      os_ << (format_ == format::plain ? "# " : "") << "no eigenvalue is a Gaussian rational\n";
+      constexpr std::string_view none = "no eigenvalue is a Gaussian rational";
+      switch (format_) {
+        case format::text:
+        case format::markdown:
+          os_ << none << '\n';
+          break;
+        case format::plain:
+          os_ << "# " << none << '\n';
+          break;
+        case format::latex:
+          os_ << "\\text{" << none << "}\\\\\n";
+          break;
+      }
     }
     if (e.remainder.size() > 1) {
       const std::string text = polynomial_text(e.remainder);
@@ -329,26 +383,23 @@ class writer {
     const long long rows = m.get_num_rows();
     const long long cols = m.get_num_cols();
     switch (format_) {
-      case format::text: {
-        std::ostringstream boxed;
-        boxed << m;
-        std::string text = boxed.str();
-        if (bar > 0) {
-          // Each row's bar after cell `bar` is doubled: "| 1 | 2 || 3 |".
-          std::size_t at = 0;
-          while (at < text.size()) {
-            std::size_t k = at;
-            for (long long seen = 0; seen <= bar; ++k) {
-              if (text[k] == '|') ++seen;
-            }
-            text.insert(k, "|");
-            const std::size_t end = text.find('\n', k);
-            at = end == std::string::npos ? text.size() : end + 1;
-          }
+      case format::text:
+        if (bar <= 0) {
+          os_ << m << '\n';
+          return;
         }
-        os_ << text << '\n';
+        // The boxed layout with the bar before cell `bar` doubled:
+        // "| 1 | 2 || 3 |", a zero cell as two blanks.
+        for (long long r = 0; r < rows; ++r) {
+          for (long long c = 0; c < cols; ++c) {
+            const cnumber z = m.get_entry(r, c);
+            os_ << (c == 0 || c == bar ? "| " : " ");
+            if (z != 0) os_ << z;
+            os_ << " |";
+          }
+          os_ << '\n';
+        }
         return;
-      }
       case format::plain:
         for (long long r = 0; r < rows; ++r) {
           for (long long c = 0; c < cols; ++c) {

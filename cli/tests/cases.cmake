@@ -31,6 +31,39 @@ function(exact_linalg_cli_case name status)
     WORKING_DIRECTORY "${dir}/input")
 endfunction()
 
+# exact_linalg_cli_shell_case(name status LINE line [BYTES n] [MEMORY]
+# [OR_NO_MEMORY]): the shell command line, exact-linalg in it as "$PROGRAM",
+# run by tests/run_shell.cmake in tests/input; standard output compared with
+# NAME.out, or with BYTES only its length. MEMORY marks a case run under
+# ulimit -v, skipped where a sanitizer is built in; with OR_NO_MEMORY,
+# running out of memory with "no memory for" and status 5 passes too.
+set(EXACT_LINALG_CLI_SANITIZED OFF)
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=[a-z,]*(address|memory|thread)")
+  set(EXACT_LINALG_CLI_SANITIZED ON)
+endif()
+function(exact_linalg_cli_shell_case name status)
+  cmake_parse_arguments(PARSE_ARGV 2 case "MEMORY;OR_NO_MEMORY" "LINE;BYTES" "")
+  set(dir "${EXACT_LINALG_CLI_TESTS}")
+  set(errors "")
+  if(EXISTS "${dir}/expected/${name}.err")
+    set(errors "${dir}/expected/${name}.err")
+  endif()
+  set(memory "")
+  if(case_MEMORY)
+    list(APPEND memory "-DMEMORY=ON")
+  endif()
+  if(case_OR_NO_MEMORY)
+    list(APPEND memory "-DNO_MEMORY_STATUS=5")
+  endif()
+  add_test(NAME cli.${name}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:exact-linalg>" "-DLINE=${case_LINE}"
+      "-DSTATUS=${status}" "-DEXPECTED=${dir}/expected/${name}.out" "-DERRORS=${errors}"
+      "-DBYTES=${case_BYTES}" "-DSANITIZED=${EXACT_LINALG_CLI_SANITIZED}" ${memory}
+      -P "${dir}/run_shell.cmake"
+    WORKING_DIRECTORY "${dir}/input")
+  set_tests_properties(cli.${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
+endfunction()
+
 # Each command once.
 exact_linalg_cli_case(det 0 ARGS det a3.txt)
 exact_linalg_cli_case(rank 0 ARGS rank rank.txt)
@@ -92,6 +125,55 @@ exact_linalg_cli_case(format_plain_lu 0 ARGS lu --format plain swap.txt)
 exact_linalg_cli_case(plain_round_trip 0 ARGS transpose --format plain entries.txt
   THEN transpose THEN_EXPECTED entries_boxed.out)
 
+# Prose in LaTeX is inside \text{}, its special characters escaped: "{0}"
+# shows its braces, and no sentence is set as a product of italic letters.
+exact_linalg_cli_case(latex_text_nullspace 0 ARGS nullspace --format latex a3.txt)
+exact_linalg_cli_case(latex_text_column_space 0 ARGS column-space --format latex zero.txt)
+exact_linalg_cli_case(latex_text_row_space 0 ARGS row-space --format latex zero.txt)
+exact_linalg_cli_case(latex_text_left_nullspace 0 ARGS left-nullspace --format latex a3.txt)
+exact_linalg_cli_case(latex_text_no_eigenvalue 0 ARGS eigenvalues --format latex a3.txt)
+exact_linalg_cli_case(latex_text_labels 0 ARGS general-solution --format latex free2.txt)
+
+# The LaTeX of each command compiles, where pdflatex is installed.
+find_program(EXACT_LINALG_PDFLATEX pdflatex)
+function(exact_linalg_cli_latex_case name)
+  string(REPLACE ";" "^^" args "${ARGN}")
+  add_test(NAME cli.latex_compiles_${name}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=$<TARGET_FILE:exact-linalg>" "-DARGS=${args}"
+      "-DPDFLATEX=${EXACT_LINALG_PDFLATEX}" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}" "-DNAME=${name}"
+      -P "${EXACT_LINALG_CLI_TESTS}/latex.cmake"
+    WORKING_DIRECTORY "${EXACT_LINALG_CLI_TESTS}/input")
+  set_tests_properties(cli.latex_compiles_${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:")
+endfunction()
+exact_linalg_cli_latex_case(det det entries.txt)
+exact_linalg_cli_latex_case(rank rank rank.txt)
+exact_linalg_cli_latex_case(trace trace boxed.txt)
+exact_linalg_cli_latex_case(transpose transpose entries.txt)
+exact_linalg_cli_latex_case(rref rref singular.txt)
+exact_linalg_cli_latex_case(inverse inverse entries.txt)
+exact_linalg_cli_latex_case(inverse_singular inverse singular.txt)
+exact_linalg_cli_latex_case(solve solve free.txt)
+exact_linalg_cli_latex_case(solve_inconsistent solve inconsistent.txt)
+exact_linalg_cli_latex_case(nullspace nullspace singular.txt)
+exact_linalg_cli_latex_case(nullspace_zero nullspace a3.txt)
+exact_linalg_cli_latex_case(product product two.txt)
+exact_linalg_cli_latex_case(lu lu swap.txt)
+exact_linalg_cli_latex_case(adjugate adjugate singular.txt)
+exact_linalg_cli_latex_case(power power -2 a2.txt)
+exact_linalg_cli_latex_case(column_space column-space zero.txt)
+exact_linalg_cli_latex_case(row_space row-space zero.txt)
+exact_linalg_cli_latex_case(left_nullspace left-nullspace a3.txt)
+exact_linalg_cli_latex_case(general_solution general-solution free2.txt)
+exact_linalg_cli_latex_case(charpoly charpoly boxed.txt)
+exact_linalg_cli_latex_case(minpoly minpoly diag.txt)
+exact_linalg_cli_latex_case(eigenvalues eigenvalues rotation.txt)
+exact_linalg_cli_latex_case(eigenvalues_irrational eigenvalues a3.txt)
+exact_linalg_cli_latex_case(diagonalize diagonalize diag.txt)
+exact_linalg_cli_latex_case(diagonalize_jordan diagonalize jordan.txt)
+exact_linalg_cli_latex_case(steps_det det --steps swap.txt)
+exact_linalg_cli_latex_case(steps_inverse inverse --steps a2.txt)
+exact_linalg_cli_latex_case(steps_solve solve --steps free.txt)
+
 # The elimination by hand.
 # The example of examples/system.txt.
 exact_linalg_cli_case(steps_solve_unique 0 ARGS solve --steps "${PROJECT_SOURCE_DIR}/examples/system.txt")
@@ -123,12 +205,63 @@ exact_linalg_cli_case(error_no_file 3 ARGS det no-such-file.txt)
 exact_linalg_cli_case(error_commas 3 ARGS det commas.txt)
 exact_linalg_cli_case(error_zero_denominator 3 ARGS rank zero_denominator.txt)
 exact_linalg_cli_case(error_control_bytes 3 ARGS det control_bytes.txt)
+# A file or standard input that opens but cannot be read: one line, status 3.
+exact_linalg_cli_case(read_error_directory 3 ARGS det .)
+exact_linalg_cli_shell_case(read_error_directory_stdin 3 LINE [["$PROGRAM" det < .]])
+exact_linalg_cli_shell_case(read_error_closed_stdin 3 LINE [["$PROGRAM" det <&-]])
+exact_linalg_cli_shell_case(read_error_proc_mem 3 LINE [["$PROGRAM" det /proc/self/mem]])
+
+# Standard output that cannot be written: one line naming the error, status 6.
+exact_linalg_cli_shell_case(write_error_full 6 LINE [["$PROGRAM" det a3.txt > /dev/full]])
+exact_linalg_cli_shell_case(write_error_closed 6 LINE [["$PROGRAM" det a3.txt >&-]])
+exact_linalg_cli_shell_case(write_error_help 6 LINE [["$PROGRAM" --help > /dev/full]])
+
+# Memory: inputs past the limit of what one run reads end at once, status 5;
+# an answer larger than what remains of a limit is written whole as it is
+# made, or said to have had no memory, never cut short with status 0.
+exact_linalg_cli_shell_case(no_memory_dev_zero 5 LINE [["$PROGRAM" det < /dev/zero]])
+exact_linalg_cli_shell_case(no_memory_endless_rows 5 LINE [[yes '1 2' | "$PROGRAM" rank]])
+exact_linalg_cli_shell_case(no_memory_answer_cut_short 0 MEMORY OR_NO_MEMORY BYTES 12006000
+  LINE [[awk 'BEGIN { for (i = 0; i < 2000; ++i) { for (j = 0; j < 2000; ++j) printf "%d ", j <= i; print "" } }' |
+    (ulimit -v 300000 && exec "$PROGRAM" rref)]])
+# Entries the heap has no room for while they are read: status 5 and one
+# line, not an abort.
+exact_linalg_cli_shell_case(no_memory_reading 5 MEMORY OR_NO_MEMORY
+  LINE [[awk 'BEGIN { for (i = 0; i < 1000; ++i) { for (j = 0; j < 1000; ++j) printf "1 "; print "" } }' |
+    (ulimit -v 40000 && exec "$PROGRAM" rank)]])
+# An answer past what one answer may hold is refused before it is asked
+# for, as no memory, not as an entry with no pair after the heap ran out.
+exact_linalg_cli_shell_case(no_memory_nullspace_past_limit 5
+  LINE [[awk 'BEGIN { for (j = 0; j < 1000000; ++j) printf "1 "; print "" }' | "$PROGRAM" nullspace]])
+exact_linalg_cli_shell_case(no_memory_left_nullspace_past_limit 5
+  LINE [[awk 'BEGIN { for (j = 0; j < 1000000; ++j) print "1" }' | "$PROGRAM" left-nullspace]])
+exact_linalg_cli_shell_case(no_memory_product_past_limit 5
+  LINE [[{ awk 'BEGIN { for (j = 0; j < 100000; ++j) print "1" }'; echo;
+    awk 'BEGIN { for (j = 0; j < 100000; ++j) printf "1 "; print "" }'; } | "$PROGRAM" product]])
+exact_linalg_cli_shell_case(no_memory_general_solution_past_limit 5
+  LINE [[awk 'BEGIN { for (j = 0; j < 1000000; ++j) printf "1 "; print "| 2" }' | "$PROGRAM" general-solution]])
+# With no solution there are no directions to hold: the sentence, status 1.
+exact_linalg_cli_shell_case(general_solution_inconsistent_past_limit 1
+  LINE [[awk 'BEGIN { for (j = 0; j < 1000000; ++j) printf "0 "; print "| 2" }' | "$PROGRAM" general-solution]])
+# Within that, the heap that gives out under a limit is no memory too: the
+# library says too_large, and the refusal the program saw says why.
+exact_linalg_cli_shell_case(no_memory_not_no_pair 5 MEMORY
+  LINE [[awk 'BEGIN { for (j = 0; j < 2000; ++j) printf "1 "; print "" }' |
+    (ulimit -v 100000 && exec "$PROGRAM" nullspace)]])
+# A trace holds one matrix however many steps it shows: 780 steps of a 40 x 40
+# matrix under 40 MB (a copy of the matrix after each step took 40 MB).
+exact_linalg_cli_shell_case(steps_memory_one_matrix 0 MEMORY
+  LINE [[awk 'BEGIN { for (i = 0; i < 40; ++i) { for (j = 0; j < 40; ++j) printf "%d ", j <= i; print "" } }' |
+    { (ulimit -v 40000 && exec "$PROGRAM" det --steps --format markdown); echo "status $?"; } |
+    awk '{ before = last; last = $0 } END { print NR " lines"; print before; print last }']])
 
 # Usage.
 exact_linalg_cli_case(usage_no_command 2 ARGS)
 exact_linalg_cli_case(usage_unknown_command 2 ARGS determinant a3.txt)
 exact_linalg_cli_case(usage_unknown_option 2 ARGS det --fast a3.txt)
 exact_linalg_cli_case(usage_unknown_format 2 ARGS det --format html a3.txt)
+# A file name where the format belongs is an unknown format, not a file.
+exact_linalg_cli_case(usage_format_file 2 ARGS det --format m22.txt)
 exact_linalg_cli_case(usage_power_without_k 2 ARGS power a2.txt)
 exact_linalg_cli_case(usage_steps 2 ARGS nullspace --steps a3.txt)
 exact_linalg_cli_case(help_command 0 ARGS solve --help)
