@@ -274,10 +274,12 @@ constexpr long long fraction_free_rref_limit = 16;
 
 // An answer made from the reduced row echelon form: fraction-free (by
 // fraction_free()) for small matrices, else from the form modulo word
-// primes (by from_form(form, pivots)), or from the pivots alone where the
-// primes prove the form has no 64-bit pair (by from_pivots(pivots), or
-// from_pivots(pivots, images) with the form's residues there; none gives
-// too_large), which is also where fraction-free gives up on a small one.
+// primes (by from_form(form, pivots)), or where the primes prove the form
+// has no 64-bit pair from its proven pivots (by from_pivots(pivots); none
+// gives too_large) or from two primes' residues at the proven rank (by
+// from_pivots(pivots, images): the form's own wherever its terms are at
+// most 2^63, as a prime of that rank then has the form's pivots and
+// image), which is also where fraction-free gives up on a small one.
 inline matrix_result no_pair_form(const buffer<long long>&) {
   return matrix_result{outcome::too_large, matrix(0, 0)};
 }
@@ -310,9 +312,10 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
     matrix r(rows, cols);
     if (!has_shape(r, rows, cols)) return matrix_result{outcome::too_large, matrix(0, 0)};
     buffer<long long> pivots;
-    constexpr bool need_pivots = !std::is_same_v<FromPivots, decltype(&no_pair_form)>;
     constexpr bool need_images =
         std::is_invocable_v<const FromPivots&, const buffer<long long>&, const form_images&>;
+    constexpr bool need_pivots =
+        !need_images && !std::is_same_v<FromPivots, decltype(&no_pair_form)>;
     form_images images;
     if (rref_by_residues(a, r, pivots, need_images ? &images : nullptr, need_pivots) ==
         modular_form::found) {
@@ -337,14 +340,16 @@ inline matrix_result rref_any(const matrix& a) {
       });
 }
 
-// The nullspace basis of a form R with no 64-bit pair, from its residues
-// at the proven pivots: the basis holds -R, not R, and fits where R does
-// not (-R's entry is LLONG_MIN where R's is 2^63), so each entry is rebuilt
-// from the negated residues, and the candidate N checked as a N = 0 (its
-// identity rows at the free columns make its rank cols - rank). A part that
-// does not rebuild, or a failed check, proves that the basis has no pair.
-// (A form with no pair has rank < cols: the identity over zero rows has
-// pairs.)
+// The nullspace basis of a form R with no 64-bit pair, from two primes'
+// residues of R at the proven rank: the basis holds -R, not R, and fits
+// where R does not (-R's entry is LLONG_MIN where R's is 2^63), so each
+// entry is rebuilt from the negated residues. The primes' forms are in
+// reduced echelon form at their pivots P, so a candidate N with a N = 0
+// gives a = a[:, P] R', R' in that form with P independent: R' is a's form
+// and N its basis. Where the basis has pairs, R's terms are at most 2^63,
+// the primes hold R's images and N passes; so a part that does not
+// rebuild, or a failed check, proves that the basis has no pair. (A form
+// with no pair has rank < cols: the identity over zero rows has pairs.)
 inline matrix_result nullspace_from_images(const matrix& a, const buffer<long long>& pivots,
                                            const form_images& images) {
   const long long rows = a.get_num_rows();
