@@ -1205,6 +1205,11 @@ TEST_F(RandomMatrices, RegressionNullspaceOfAFormWithNoPairFits) {
     const matrix_result vectors = eigenvectors(square, cnumber(0, 0));
     expect_answer(vectors.status, vectors.value, q_nullspace(q_rref(q_of(square))));
   }
+  // The other way: led by 1, R is the row and fits, and the basis has 2^63.
+  const matrix led_by_one = row(1, 1, cnumber(LLONG_MIN, 0), counting);
+  ASSERT_FALSE(fits(q_nullspace(q_rref(q_of(led_by_one)))));
+  EXPECT_EQ(rref(led_by_one).status, outcome::exact);
+  EXPECT_EQ(nullspace(led_by_one).status, outcome::too_large);
 }
 
 TEST_F(RandomMatrices, AdjugateAgainstCofactors) {
