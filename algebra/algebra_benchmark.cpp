@@ -62,6 +62,15 @@ enum class family {
   tridiagonal,     // 2 on the diagonal, -1 beside it
   deficient,       // entries in [-8, 7], the last row the sum of the first two
   wide_deficient,  // entries of 60 bits, [-2^59, 2^59), the last row the same way
+  // Rank n - 1, entries of about 41 bits: [[m, m u], [v^T m, v^T m u]] with
+  // u and v summing the first two columns and rows, m = l [[b, x], [0, c]]
+  // (b, x of 40-bit entries, l adding rows 0 and 1 to the last two) and
+  // c = [[2^32, 2^64 - q], [1, 2^32]] of determinant q. With q the first
+  // word prime every (n - 1)-minor is a multiple of it (divisible_minors);
+  // with q one less (even, its odd factors below 2^63), of no word prime
+  // (coprime_minors).
+  divisible_minors,
+  coprime_minors,
   // 1 on the diagonal and beside it (above it only for bidiagonal); in a
   // rational suite the entries off the diagonal are 1/2.
   bidiagonal,
@@ -155,6 +164,24 @@ std::vector<long long> structured(family f, long long n, std::mt19937_64& rng) {
       }
     }
     for (long long j = 0; j < n; ++j) at(n - 1, j) = at(0, j) + at(1, j);
+  } else if (f == family::divisible_minors || f == family::coprime_minors) {
+    const std::uint64_t q = exact_linalg::detail::prime_walk(false).next().mod.modulus() -
+                            (f == family::coprime_minors ? 1 : 0);
+    const long long m = n - 1;  // m's order
+    for (long long i = 0; i + 2 < m; ++i) {
+      for (long long j = 0; j < m; ++j)
+        at(i, j) = static_cast<long long>(rng() >> 24) - (1LL << 39);
+    }
+    at(m - 2, m - 2) = 1LL << 32;
+    at(m - 2, m - 1) = static_cast<long long>(0 - q);
+    at(m - 1, m - 2) = 1;
+    at(m - 1, m - 1) = 1LL << 32;
+    for (long long j = 0; j < m; ++j) {
+      at(m - 2, j) += at(0, j);
+      at(m - 1, j) += at(1, j);
+    }
+    for (long long i = 0; i < m; ++i) at(i, m) = at(i, 0) + at(i, 1);
+    for (long long j = 0; j < n; ++j) at(m, j) = at(0, j) + at(1, j);
   } else if (f == family::sparse) {
     const auto nonzero = [&] {
       const long long v = static_cast<long long>(rng() % 18) - 9;
@@ -1498,7 +1525,7 @@ void add_powers(long long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  suites().reserve(66);
+  suites().reserve(68);
   const unsigned polynomials = time_charpoly | time_minpoly;
   const unsigned spectral = polynomials | time_eigenvalues;
   const unsigned reduced = time_rref | time_nullspace;
@@ -1560,6 +1587,10 @@ int main(int argc, char** argv) {
   add_suite<64>("wide-deficient-n30", 30, 0, false, false, family::wide_deficient, time_rank);
   // The smallest whole matrices.
   add_suite<65>("int9-n2", 2, 10, false, false, family::random, time_all | reduced);
+  // Rank n - 1 with every (n - 1)-minor a multiple of the first word prime,
+  // and the same matrices without that.
+  add_suite<66>("divisible-minors-n300", 300, 0, false, false, family::divisible_minors, modular);
+  add_suite<67>("coprime-minors-n300", 300, 0, false, false, family::coprime_minors, modular);
 #ifndef EXACT_LINALG_HAVE_FLINT
   std::printf("FLINT not found: ours alone\n");
 #endif

@@ -1155,6 +1155,63 @@ TEST_F(RandomMatrices, PivotsSubspacesSolutionsAndLuPastSixteen) {
   EXPECT_GE(lu_exact, 3);
 }
 
+// Past 16 columns the nullspace comes from the primes' reduced form R, and
+// the basis holds -R: where R has an entry 2^63 / d (no pair) the basis has
+// LLONG_MIN / d and fits, in a real or an imaginary part. The 1 x 18 row
+// (-1, LLONG_MIN, 2, ..., 17), that with i LLONG_MIN, and random rows led by
+// -1, -3 or -7 with LLONG_MIN somewhere; each through nullspace and
+// general_solution, left_nullspace of its transpose and the eigenvectors
+// of 0 of the square matrix with the row on top.
+TEST_F(RandomMatrices, RegressionNullspaceOfAFormWithNoPairFits) {
+  const auto row = [](long long lead, long long at, const cnumber& low,
+                      const std::vector<cnumber>& rest) {
+    matrix a(1, count_of(rest.size()) + 2);
+    a.set_entry(0, 0, cnumber(lead, 0));
+    for (long long j = 1, k = 0; j < a.get_num_cols(); ++j) {
+      a.set_entry(0, j, j == at ? low : rest[size_of(k++)]);
+    }
+    return a;
+  };
+  std::vector<cnumber> counting;
+  for (long long j = 2; j < 18; ++j) counting.push_back(cnumber(j, 0));
+  std::vector<matrix> rows;
+  rows.push_back(row(-1, 1, cnumber(LLONG_MIN, 0), counting));
+  rows.push_back(row(-1, 1, cnumber(fraction(), fraction(LLONG_MIN)), counting));
+  const long long leads[] = {-1, -3, -7};
+  for (int t = 0; t < 12; ++t) {
+    std::vector<cnumber> rest(16 + rng() % 8);
+    for (cnumber& z : rest) z = cnumber(part(t % 3 == 0 ? kind::wide : kind::integer99), 0);
+    const auto at = 1 + static_cast<long long>(rng() % (rest.size() + 1));
+    const cnumber low =
+        t % 4 == 1 ? cnumber(fraction(), fraction(LLONG_MIN)) : cnumber(LLONG_MIN, 0);
+    rows.push_back(row(leads[t % 3], at, low, rest));
+  }
+  for (const matrix& a : rows) {
+    SCOPED_TRACE(shown(a));
+    const long long cols = a.get_num_cols();
+    const qm basis = q_nullspace(q_rref(q_of(a)));
+    ASSERT_TRUE(fits(basis));  // and the reduced form does not
+    ASSERT_FALSE(fits(q_rref(q_of(a)).form));
+    const matrix_result got = nullspace(a);
+    expect_answer(got.status, got.value, basis);
+    matrix b(1, 1);
+    b.set_entry(0, 0, cnumber(part(kind::integer99), 0));
+    check_general(a, b, rng);
+    check_spaces(transpose(a));  // left_nullspace among them
+    const matrix_result left = left_nullspace(transpose(a));
+    expect_answer(left.status, left.value, basis);
+    matrix square(cols, cols);
+    for (long long j = 0; j < cols; ++j) square.set_entry(0, j, a.get_entry(0, j));
+    const matrix_result vectors = eigenvectors(square, cnumber(0, 0));
+    expect_answer(vectors.status, vectors.value, q_nullspace(q_rref(q_of(square))));
+  }
+  // The other way: led by 1, R is the row and fits, and the basis has 2^63.
+  const matrix led_by_one = row(1, 1, cnumber(LLONG_MIN, 0), counting);
+  ASSERT_FALSE(fits(q_nullspace(q_rref(q_of(led_by_one)))));
+  EXPECT_EQ(rref(led_by_one).status, outcome::exact);
+  EXPECT_EQ(nullspace(led_by_one).status, outcome::too_large);
+}
+
 TEST_F(RandomMatrices, AdjugateAgainstCofactors) {
   int exact = 0;
   for (const kind k : every_kind) {

@@ -209,6 +209,66 @@ TEST(RankAtScale, EachCertificateAndTheCandidatesItTurnsDown) {
   EXPECT_EQ(rank(rational), n);
 }
 
+// The first word prime p divides every (n - 1)-minor of a matrix of rank
+// n - 1, as anyone can arrange, the order of the primes being fixed: modulo
+// p the rank is n - 2 and both kernels are no kernels. The next prime's
+// kernel proves n - 1; Hadamard's bound on an n x n minor took about
+// n 41 / 63 eliminations more. The matrix: m = l [[b, x], [0, c]], with b
+// and x of 40-bit entries, c = [[2^32, 2^64 - p], [1, 2^32]] (determinant
+// p) and l adding rows 0 and 1 to the last two; then a = [[m, m u], [v^T m,
+// v^T m u]], u and v summing the first two columns and rows. Inverse and
+// solve decide through the same rank.
+TEST(RankAtScale, RegressionAnUnluckyFirstPrimeCostsAPrimeOrTwo) {
+  namespace detail = exact_linalg::detail;
+  const long long n = 17;  // past the fraction-free rank, inverse and solve
+  const long long k = n - 1;
+  const detail::residue_field first = detail::prime_walk(false).next();
+  std::mt19937_64 rng(29);
+  std::vector<std::vector<long long>> a(static_cast<std::size_t>(n),
+                                        std::vector<long long>(static_cast<std::size_t>(n), 0));
+  const auto at = [&a](long long i, long long j) -> long long& {
+    return a[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+  };
+  for (long long i = 0; i + 2 < k; ++i) {
+    for (long long j = 0; j < k; ++j) at(i, j) = static_cast<long long>(rng() >> 24) - (1LL << 39);
+  }
+  at(k - 2, k - 2) = 1LL << 32;
+  at(k - 2, k - 1) = static_cast<long long>(0 - first.mod.modulus());
+  at(k - 1, k - 2) = 1;
+  at(k - 1, k - 1) = 1LL << 32;
+  for (long long j = 0; j < k; ++j) {
+    at(k - 2, j) += at(0, j);
+    at(k - 1, j) += at(1, j);
+  }
+  for (long long i = 0; i < k; ++i) at(i, k) = at(i, 0) + at(i, 1);
+  for (long long j = 0; j < n; ++j) at(k, j) = at(0, j) + at(1, j);
+  const matrix m = of(a);
+  // The trap holds: rank n - 1 (at least, modulo 2^31 - 1; at most, the last
+  // row being a sum), and n - 2 modulo the first word prime.
+  ASSERT_EQ(rank_modulo_small_prime(a), n - 1);
+  detail::buffer<std::uint64_t> residues;
+  detail::buffer<long long> pivots;
+  ASSERT_TRUE(detail::residues_of(m, first, false, residues));
+  ASSERT_EQ(detail::eliminate_modulo(residues, n, n, first.mod, false, pivots), n - 2);
+
+  long long eliminations = 0;
+  EXPECT_EQ(detail::rank_by_word_primes(m, nullptr, &eliminations), n - 1);
+  EXPECT_LE(eliminations, 4);  // of a and its transpose at p, of a at the next
+  EXPECT_EQ(rank(m), n - 1);
+  EXPECT_EQ(inverse(m).status, outcome::singular);
+  // b = m x0, x0 0 at the free column n - 1: the solution; and e_(n-1),
+  // whose last entry is not the sum of the first two, none.
+  matrix x0(n, 1);
+  for (long long i = 0; i < k; ++i)
+    x0.set_entry(i, 0, cnumber(static_cast<long long>(rng() % 19) - 9, 0));
+  const matrix_result x = solve(m, m * x0);
+  EXPECT_EQ(x.status, outcome::not_unique);
+  EXPECT_EQ(x.value, x0);
+  matrix last(n, 1);
+  last.set_entry(k, 0, cnumber(1, 0));
+  EXPECT_EQ(solve(m, last).status, outcome::inconsistent);
+}
+
 // A band costs what its band costs; the answer is the full rank.
 TEST(RankAtScale, TridiagonalAndUnimodular) {
   const long long n = 256;

@@ -274,10 +274,12 @@ constexpr long long fraction_free_rref_limit = 16;
 
 // An answer made from the reduced row echelon form: fraction-free (by
 // fraction_free()) for small matrices, else from the form modulo word
-// primes (by from_form(form, pivots)), or from the pivots alone where the
-// primes prove the form has no 64-bit pair (by from_pivots(pivots); none
-// gives too_large), which is also where fraction-free gives up on a small
-// one.
+// primes (by from_form(form, pivots)), or where the primes prove the form
+// has no 64-bit pair from its proven pivots (by from_pivots(pivots); none
+// gives too_large) or from two primes' residues at the proven rank (by
+// from_pivots(pivots, images): the form's own wherever its terms are at
+// most 2^63, as a prime of that rank then has the form's pivots and
+// image), which is also where fraction-free gives up on a small one.
 inline matrix_result no_pair_form(const buffer<long long>&) {
   return matrix_result{outcome::too_large, matrix(0, 0)};
 }
@@ -310,11 +312,20 @@ matrix_result from_reduced_form(const matrix& a, const FractionFree& fraction_fr
     matrix r(rows, cols);
     if (!has_shape(r, rows, cols)) return matrix_result{outcome::too_large, matrix(0, 0)};
     buffer<long long> pivots;
-    constexpr bool need_pivots = !std::is_same_v<FromPivots, decltype(&no_pair_form)>;
-    if (rref_by_residues(a, r, pivots, nullptr, need_pivots) == modular_form::found) {
+    constexpr bool need_images =
+        std::is_invocable_v<const FromPivots&, const buffer<long long>&, const form_images&>;
+    constexpr bool need_pivots =
+        !need_images && !std::is_same_v<FromPivots, decltype(&no_pair_form)>;
+    form_images images;
+    if (rref_by_residues(a, r, pivots, need_images ? &images : nullptr, need_pivots) ==
+        modular_form::found) {
       return from_form(std::move(r), pivots);
     }
-    return from_pivots(pivots);
+    if constexpr (need_images) {
+      return from_pivots(pivots, images);
+    } else {
+      return from_pivots(pivots);
+    }
   } catch (...) {
     return matrix_result{outcome::too_large, matrix(0, 0)};  // no memory for the work
   }
@@ -327,6 +338,56 @@ inline matrix_result rref_any(const matrix& a) {
       [](matrix r, const buffer<long long>&) {
         return matrix_result{outcome::exact, std::move(r)};
       });
+}
+
+// The nullspace basis of a form R with no 64-bit pair, from two primes'
+// residues of R at the proven rank: the basis holds -R, not R, and fits
+// where R does not (-R's entry is LLONG_MIN where R's is 2^63), so each
+// entry is rebuilt from the negated residues. The primes' forms are in
+// reduced echelon form at their pivots P, so a candidate N with a N = 0
+// gives a = a[:, P] R', R' in that form with P independent: R' is a's form
+// and N its basis. Where the basis has pairs, R's terms are at most 2^63,
+// the primes hold R's images and N passes; so a part that does not
+// rebuild, or a failed check, proves that the basis has no pair. (A form
+// with no pair has rank < cols: the identity over zero rows has pairs.)
+inline matrix_result nullspace_from_images(const matrix& a, const buffer<long long>& pivots,
+                                           const form_images& images) {
+  const long long rows = a.get_num_rows();
+  const long long cols = a.get_num_cols();
+  const auto rank = static_cast<long long>(pivots.size());
+  const reduced_residues& x = images.best;
+  const reduced_residues& y = images.agreeing;
+  const auto minus = [](std::uint64_t r, std::uint64_t p) { return r == 0 ? r : p - r; };
+  buffer<bool> is_pivot(static_cast<std::size_t>(cols), false);
+  for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = true;
+  matrix basis(cols, cols - rank);
+  const matrix zero(rows, cols - rank);
+  if (!has_shape(basis, cols, cols - rank) || !has_shape(zero, rows, cols - rank)) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};
+  }
+  part_rebuilder rebuilder(x.prime, y.prime);
+  long long column = 0;
+  for (long long f = 0; f < cols; ++f) {
+    if (is_pivot[static_cast<std::size_t>(f)]) continue;
+    basis.set_entry(f, column, cnumber(1, 0));
+    for (long long k = 0; k < rank; ++k) {
+      const auto e = static_cast<std::size_t>(k * cols + f);
+      fraction re;
+      fraction im;
+      if (!rebuilder.rebuild(minus(x.re[e], x.prime), minus(y.re[e], y.prime), re) ||
+          !rebuilder.rebuild(minus(x.im[e], x.prime), minus(y.im[e], y.prime), im)) {
+        return matrix_result{outcome::too_large, matrix(0, 0)};
+      }
+      const cnumber v(re, im);
+      if (!(v == 0)) basis.set_entry(pivots[static_cast<std::size_t>(k)], column, v);
+    }
+    ++column;
+  }
+  if (!verify_solution(a, &zero, solution_entries(basis), kinds_of(a).gaussian,
+                       {x.prime, y.prime})) {
+    return matrix_result{outcome::too_large, matrix(0, 0)};
+  }
+  return matrix_result{outcome::exact, std::move(basis)};
 }
 
 // The nullspace basis the reduced form gives: for each free column f, the
@@ -356,6 +417,9 @@ inline matrix_result nullspace_any(const matrix& a) {
           ++column;
         }
         return matrix_result{outcome::exact, std::move(basis)};
+      },
+      [&a](const buffer<long long>& pivots, const form_images& images) {
+        return nullspace_from_images(a, pivots, images);
       });
 }
 
