@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -31,9 +32,11 @@
 
 namespace exact_linalg::detail {
 
-// The entries as a vector (empty where the heap refuses its block).
+// The entries as a vector; throws bad_alloc where the heap refuses its
+// block, which an empty vector would not tell from no entries.
 inline vector as_vector(const buffer<cnumber>& entries) {
   vector out(static_cast<long long>(entries.size()));
+  if (out.get_dimention() != static_cast<long long>(entries.size())) throw std::bad_alloc();
   for (long long k = 0; k < out.get_dimention(); ++k) {
     out[k] = entries[static_cast<std::size_t>(k)];
   }

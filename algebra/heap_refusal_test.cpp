@@ -116,6 +116,27 @@ std::string of(const cnumber& z) {
   return out.str();
 }
 
+// The values and the remainder's length and entries; "" for too_large with
+// neither (no room), which the matrices here give only then.
+std::string of(const eigenvalues_result& e) {
+  if (e.status == outcome::too_large) {
+    return e.values.empty() && e.remainder.get_dimention() == 0 ? "" : "parts kept!";
+  }
+  std::ostringstream out;
+  out << e.status << '\n';
+  for (const eigenvalue& v : e.values) out << v.value << " x" << v.multiplicity << '\n';
+  out << e.remainder.get_dimention() << '\n' << e.remainder;
+  return out.str();
+}
+std::string of(const diagonal_form& f, long long n) {
+  if (f.status == outcome::too_large) {
+    return f.p.get_num_rows() + f.d.get_num_rows() == 0 ? "" : "parts kept!";
+  }
+  std::ostringstream out;
+  out << f.status << '\n' << of(f.p, n, n) << '\n' << of(f.d, n, n);
+  return out.str();
+}
+
 // f() with the heap armed: its requests are counted, and the one numbered
 // refuse_at refused.
 template <class F>
@@ -265,6 +286,27 @@ TEST_F(HeapRefusal, RegressionNoResultComesBackWithRowsMissing) {
          w[2] = cnumber(-1, 0);
          return of(refusing([&] { return dot(v, w); }));
        }},
+  };
+  for (const refusal_case& c : cases) refuse_each_request(c);
+}
+
+// A refused request in eigenvalues left its remainder empty: the first one
+// (vector(1)) was then written through, and the last (the remainder's
+// vector) gave exact with no remainder, which diagonalize took for a factor
+// without roots (not_diagonalizable).
+TEST_F(HeapRefusal, RegressionEigenvaluesSayNoRoomNeverAnEmptyRemainder) {
+  const matrix twice_one = parse("| 2 | 1 | 1 |\n| 1 | 2 | 1 |\n| 1 | 1 | 2 |");
+  const matrix rootless = parse("|  | 2 |\n| 1 |  |");   // x^2 - 2
+  const matrix rotation = parse("|  | -1 |\n| 1 |  |");  // -i and i
+  const std::vector<refusal_case> cases = {
+      {"eigenvalues", [&] { return of(refusing([&] { return eigenvalues(twice_one); })); }},
+      {"eigenvalues rootless", [&] { return of(refusing([&] { return eigenvalues(rootless); })); }},
+      {"eigenvalues rotation", [&] { return of(refusing([&] { return eigenvalues(rotation); })); }},
+      {"diagonalize", [&] { return of(refusing([&] { return diagonalize(twice_one); }), 3); }},
+      {"diagonalize rotation",
+       [&] { return of(refusing([&] { return diagonalize(rotation); }), 2); }},
+      {"diagonalize rootless",
+       [&] { return of(refusing([&] { return diagonalize(rootless); }), 2); }},
   };
   for (const refusal_case& c : cases) refuse_each_request(c);
 }
