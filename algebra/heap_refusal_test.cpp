@@ -116,6 +116,15 @@ std::string of(const cnumber& z) {
   return out.str();
 }
 
+std::string of(const solution_set& s, long long rows, long long cols, long long free) {
+  if (s.status == outcome::too_large) {
+    return s.particular.get_num_rows() == 0 && s.directions.get_num_rows() == 0 ? ""
+                                                                                : "parts kept!";
+  }
+  std::ostringstream out;
+  out << s.status << '\n' << of(s.particular, rows, cols) << '\n' << of(s.directions, rows, free);
+  return out.str();
+}
 // The values and the remainder's length and entries; "" for too_large with
 // neither (no room), which the matrices here give only then.
 std::string of(const eigenvalues_result& e) {
@@ -307,6 +316,23 @@ TEST_F(HeapRefusal, RegressionEigenvaluesSayNoRoomNeverAnEmptyRemainder) {
        [&] { return of(refusing([&] { return diagonalize(rotation); }), 2); }},
       {"diagonalize rootless",
        [&] { return of(refusing([&] { return diagonalize(rootless); }), 2); }},
+  };
+  for (const refusal_case& c : cases) refuse_each_request(c);
+}
+
+// The basis of a matrix of independent columns, cols x 0, came back exact
+// and 0 x 0 where the heap refused its block.
+TEST_F(HeapRefusal, RegressionNullspaceOfIndependentColumnsKeepsItsShape) {
+  const matrix one = parse("| 1 |");
+  const matrix column = parse("| 1 |\n| i |");
+  const std::vector<refusal_case> cases = {
+      {"nullspace", [&] { return of(refusing([&] { return nullspace(one); }), 1, 0); }},
+      {"general_solution",
+       [&] { return of(refusing([&] { return general_solution(one, one); }), 1, 1, 0); }},
+      {"left_nullspace",
+       [&] { return of(refusing([&] { return left_nullspace(column); }), 2, 1); }},
+      {"eigenvectors",
+       [&] { return of(refusing([&] { return eigenvectors(one, cnumber(2, 0)); }), 1, 0); }},
   };
   for (const refusal_case& c : cases) refuse_each_request(c);
 }
