@@ -474,6 +474,14 @@ TEST_F(HeapRefusal, RegressionARefusedRankIsNoRank) {
       {"charpoly 17 x 17", [&] { return of(refusing([&] { return charpoly(big); }), 18); }},
       {"eigenvalues 17 x 17", [&] { return of(refusing([&] { return eigenvalues(big); })); }},
       {"adjugate 17 x 17", [&] { return of(refusing([&] { return adjugate(big); }), 17, 17); }},
+      {"minpoly 17 x 17", [&] { return of(refusing([&] { return minpoly(big); }), 18); }},
+      {"diagonalize 17 x 17", [&] { return of(refusing([&] { return diagonalize(big); }), 17); }},
+      {"lu 17 x 17", [&] { return of(refusing([&] { return lu(big); }), 17, 17); }},
+      {"power 17 x 17", [&] { return of(refusing([&] { return power(big, 3); }), 17, 17); }},
+      {"column_space 17 x 17",
+       [&] { return of(refusing([&] { return column_space(big); }), 17, 17); }},
+      {"left_nullspace 17 x 17",
+       [&] { return of(refusing([&] { return left_nullspace(big); }), 17, 0); }},
   };
   for (const refusal_case& c : cases) refuse_each_request(c);
 }
