@@ -468,10 +468,8 @@ inline eigenvalues_result eigenvalues(const matrix& a) {
   if (n != a.get_num_cols()) return eigenvalues_result{outcome::shape_mismatch, {}, vector(0)};
   if (!detail::all_finite(a)) return eigenvalues_result{outcome::too_large, {}, vector(0)};
   try {
-    eigenvalues_result out{outcome::exact, {}, vector(1)};
-    out.remainder[0] = cnumber(1, 0);
-    if (n == 0) return out;
-    if (!detail::gaussian_eigenvalues(a, out.values)) {
+    eigenvalues_result out{outcome::exact, {}, vector(0)};
+    if (n > 0 && !detail::gaussian_eigenvalues(a, out.values)) {
       return eigenvalues_result{outcome::too_large, {}, vector(0)};
     }
     const detail::buffer<cnumber> rest = detail::eigen_remainder(a, out.values);

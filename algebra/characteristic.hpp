@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -31,9 +32,11 @@
 
 namespace exact_linalg::detail {
 
-// The entries as a vector (empty where the heap refuses its block).
+// The entries as a vector; throws bad_alloc where the heap refuses its
+// block, which an empty vector would not tell from no entries.
 inline vector as_vector(const buffer<cnumber>& entries) {
   vector out(static_cast<long long>(entries.size()));
+  if (out.get_dimention() != static_cast<long long>(entries.size())) throw std::bad_alloc();
   for (long long k = 0; k < out.get_dimention(); ++k) {
     out[k] = entries[static_cast<std::size_t>(k)];
   }
@@ -200,12 +203,26 @@ inline cleared_matrix_bits cleared_bits_of(const matrix& a) {
   return out;
 }
 
-// log2 of C(n, k), from above.
+// log2 of C(n, k) for 0 <= k <= n, from above: the product of the m =
+// min(k, n - k) ratios (n - m + i) / i, held in [1/2, 1) by frexp with its
+// exponent apart, then one log2. The terms are whole numbers below 2^53 and
+// each of the 2m products and quotients is rounded to nearest, a relative
+// error of at most 2^-53 each: under 2m 2^-52 bits in all; log2 on
+// [1/2, 1) errs by less than 2^-50, and the two sums after it (of
+// magnitude below n + 2) by less than (n + 2) 2^-53 each. The margin
+// passes the three. Not by lgamma, whose C library form writes the global
+// signgam, which two threads' bounds would race on.
 inline double binomial_bits(long long n, long long k) {
-  return (fp::lgamma(static_cast<double>(n) + 1) - fp::lgamma(static_cast<double>(k) + 1) -
-          fp::lgamma(static_cast<double>(n - k) + 1)) /
-             fp::log(2.0) +
-         1e-6;
+  const long long m = std::min(k, n - k);
+  double product = 1;
+  long long exponent = 0;
+  for (long long i = 1; i <= m; ++i) {
+    int scale = 0;
+    product = fp::frexp(product * static_cast<double>(n - m + i) / static_cast<double>(i), &scale);
+    exponent += scale;
+  }
+  const double margin = (2 * static_cast<double>(m) + static_cast<double>(n) + 8) * 0x1p-50;
+  return static_cast<double>(exponent) + fp::log2(product) + margin;
 }
 
 // For each k, log2 of a bound on |c_k(D a)|, the coefficient of x^k of the

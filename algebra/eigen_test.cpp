@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -1084,6 +1085,32 @@ TEST(Eigenvalues, RemainderPastPairs) {
   EXPECT_EQ(e.values[0].multiplicity, 1);
   EXPECT_GT(expect_poly(e.remainder, rest), 0);
   EXPECT_EQ(diagonalize(a).status, outcome::too_large);
+}
+
+// log2 C(n, k), the bound under the characteristic polynomial's and the
+// eigenvalues' certificates, is never below the exact value (GMP's
+// binomial; its log2 in long double from its top 63 bits, rounded up where
+// bits are dropped), and within 1e-6 of it.
+TEST(Bounds, BinomialBitsAreFromAboveAndClose) {
+  for (const unsigned long n : {0UL, 1UL, 2UL, 5UL, 17UL, 64UL, 100UL, 1000UL, 4097UL}) {
+    for (const unsigned long k : {0UL, 1UL, n / 3, n / 2, n - 1, n}) {
+      if (k > n) continue;
+      SCOPED_TRACE("C(" + std::to_string(n) + ", " + std::to_string(k) + ")");
+      mpz_class c;
+      mpz_bin_uiui(c.get_mpz_t(), n, k);
+      const std::size_t size = mpz_sizeinbase(c.get_mpz_t(), 2);
+      const std::size_t shift = size > 63 ? size - 63 : 0;
+      const mpz_class top = c >> static_cast<mp_bitcnt_t>(shift);
+      const auto head = static_cast<long double>(top.get_ui());
+      const long double exact_low = static_cast<long double>(shift) + log2l(head) - 0x1p-55L;
+      const long double exact_high =
+          static_cast<long double>(shift) + log2l(shift > 0 ? head + 1 : head) + 0x1p-55L;
+      const double bits =
+          exact_linalg::detail::binomial_bits(static_cast<long long>(n), static_cast<long long>(k));
+      EXPECT_GE(static_cast<long double>(bits), exact_high);
+      EXPECT_LT(static_cast<long double>(bits) - exact_low, 1e-6L);
+    }
+  }
 }
 
 }  // namespace

@@ -411,6 +411,7 @@ inline matrix_result adjugate_by_images(const matrix& a) {
   }
   if (d == 0) {
     const long long r = rank_any(a);
+    if (r < 0) throw std::bad_alloc();  // no memory for the rank, which is no rank below n - 1
     if (r < n - 1) {
       matrix zero(n, n);
       if (!has_shape(zero, n, n)) return matrix_result{outcome::too_large, matrix(0, 0)};

@@ -116,6 +116,62 @@ std::string of(const cnumber& z) {
   return out.str();
 }
 
+std::string of(const vector& v, long long length) {
+  if (v.get_dimention() == 0 && length != 0) return "";
+  std::ostringstream out;
+  out << v.get_dimention() << '\n' << v;
+  return out.str();
+}
+std::string of(const rref_result& r, long long rows, long long cols) {
+  if (r.status == outcome::too_large) {
+    return r.value.get_num_rows() == 0 && r.pivots.empty() ? "" : "parts kept!";
+  }
+  std::ostringstream out;
+  out << r.status << '\n' << of(r.value, rows, cols) << '\n';
+  for (const long long c : r.pivots) out << c << ' ';
+  return out.str();
+}
+std::string of(const solution_set& s, long long rows, long long cols, long long free) {
+  if (s.status == outcome::too_large) {
+    return s.particular.get_num_rows() == 0 && s.directions.get_num_rows() == 0 ? ""
+                                                                                : "parts kept!";
+  }
+  std::ostringstream out;
+  out << s.status << '\n' << of(s.particular, rows, cols) << '\n' << of(s.directions, rows, free);
+  return out.str();
+}
+std::string of(const lu_result& r, long long rows, long long cols) {
+  if (r.status == outcome::too_large) {
+    return r.p.get_num_rows() + r.l.get_num_rows() + r.u.get_num_rows() == 0 ? "" : "parts kept!";
+  }
+  std::ostringstream out;
+  out << r.status << '\n'
+      << of(r.p, rows, rows) << '\n'
+      << of(r.l, rows, rows) << '\n'
+      << of(r.u, rows, cols);
+  return out.str();
+}
+// The values and the remainder's length and entries; "" for too_large with
+// neither (no room), which the matrices here give only then.
+std::string of(const eigenvalues_result& e) {
+  if (e.status == outcome::too_large) {
+    return e.values.empty() && e.remainder.get_dimention() == 0 ? "" : "parts kept!";
+  }
+  std::ostringstream out;
+  out << e.status << '\n';
+  for (const eigenvalue& v : e.values) out << v.value << " x" << v.multiplicity << '\n';
+  out << e.remainder.get_dimention() << '\n' << e.remainder;
+  return out.str();
+}
+std::string of(const diagonal_form& f, long long n) {
+  if (f.status == outcome::too_large) {
+    return f.p.get_num_rows() + f.d.get_num_rows() == 0 ? "" : "parts kept!";
+  }
+  std::ostringstream out;
+  out << f.status << '\n' << of(f.p, n, n) << '\n' << of(f.d, n, n);
+  return out.str();
+}
+
 // f() with the heap armed: its requests are counted, and the one numbered
 // refuse_at refused.
 template <class F>
@@ -265,6 +321,167 @@ TEST_F(HeapRefusal, RegressionNoResultComesBackWithRowsMissing) {
          w[2] = cnumber(-1, 0);
          return of(refusing([&] { return dot(v, w); }));
        }},
+  };
+  for (const refusal_case& c : cases) refuse_each_request(c);
+}
+
+// A refused request in eigenvalues left its remainder empty: the first one
+// (vector(1)) was then written through, and the last (the remainder's
+// vector) gave exact with no remainder, which diagonalize took for a factor
+// without roots (not_diagonalizable).
+TEST_F(HeapRefusal, RegressionEigenvaluesSayNoRoomNeverAnEmptyRemainder) {
+  const matrix twice_one = parse("| 2 | 1 | 1 |\n| 1 | 2 | 1 |\n| 1 | 1 | 2 |");
+  const matrix rootless = parse("|  | 2 |\n| 1 |  |");   // x^2 - 2
+  const matrix rotation = parse("|  | -1 |\n| 1 |  |");  // -i and i
+  const std::vector<refusal_case> cases = {
+      {"eigenvalues", [&] { return of(refusing([&] { return eigenvalues(twice_one); })); }},
+      {"eigenvalues rootless", [&] { return of(refusing([&] { return eigenvalues(rootless); })); }},
+      {"eigenvalues rotation", [&] { return of(refusing([&] { return eigenvalues(rotation); })); }},
+      {"diagonalize", [&] { return of(refusing([&] { return diagonalize(twice_one); }), 3); }},
+      {"diagonalize rotation",
+       [&] { return of(refusing([&] { return diagonalize(rotation); }), 2); }},
+      {"diagonalize rootless",
+       [&] { return of(refusing([&] { return diagonalize(rootless); }), 2); }},
+  };
+  for (const refusal_case& c : cases) refuse_each_request(c);
+}
+
+// The basis of a matrix of independent columns, cols x 0, came back exact
+// and 0 x 0 where the heap refused its block.
+TEST_F(HeapRefusal, RegressionNullspaceOfIndependentColumnsKeepsItsShape) {
+  const matrix one = parse("| 1 |");
+  const matrix column = parse("| 1 |\n| i |");
+  const std::vector<refusal_case> cases = {
+      {"nullspace", [&] { return of(refusing([&] { return nullspace(one); }), 1, 0); }},
+      {"general_solution",
+       [&] { return of(refusing([&] { return general_solution(one, one); }), 1, 1, 0); }},
+      {"left_nullspace",
+       [&] { return of(refusing([&] { return left_nullspace(column); }), 2, 1); }},
+      {"eigenvectors",
+       [&] { return of(refusing([&] { return eigenvectors(one, cnumber(2, 0)); }), 1, 0); }},
+  };
+  for (const refusal_case& c : cases) refuse_each_request(c);
+}
+
+// Every public function the first test leaves out.
+TEST_F(HeapRefusal, RegressionEveryOtherOperationAnswersWholeOrNot) {
+  const matrix sq = parse("| (1/2) | 2+i | -3 |\n| 4 | (5/3) | i |\n| 7 | 8 | (9/7)-2i |");
+  const matrix de = parse("| 1 | 2 | 3 | 4 |\n| 2 | 4 | 6 | 8 |\n| 1 | 0 | 1 | 0 |");
+  const matrix co = parse("| 1 |\n| i |\n| (2/3) |");
+  const matrix twice_one = parse("| 2 | 1 | 1 |\n| 1 | 2 | 1 |\n| 1 | 1 | 2 |");
+  const matrix ones = parse("| 1 | 1 | 1 |\n| 1 | 1 | 1 |\n| 1 | 1 | 1 |");
+  const std::vector<refusal_case> cases = {
+      {"submatrix", [&] { return of(refusing([&] { return submatrix(de, 1, 1, 2, 3); }), 2, 3); }},
+      {"hstack", [&] { return of(refusing([&] { return hstack(sq, co); }), 3, 4); }},
+      {"vstack", [&] { return of(refusing([&] { return vstack(sq, twice_one); }), 6, 3); }},
+      {"kronecker", [&] { return of(refusing([&] { return kronecker(co, sq); }), 9, 3); }},
+      {"hadamard", [&] { return of(refusing([&] { return hadamard(sq, sq); }), 3, 3); }},
+      {"-=",
+       [&] {
+         matrix a = copy_of(sq);
+         refusing([&] {
+           a -= de;  // a shape mismatch: 0 x 0 whether refused or not
+           a = copy_of(sq);
+           a -= twice_one;
+           return 0;
+         });
+         return of(a, 3, 3);
+       }},
+      {"*= a scalar",
+       [&] {
+         matrix a = copy_of(sq);
+         refusing([&] {
+           a *= cnumber(fraction(1, 3), fraction(2));
+           return 0;
+         });
+         return of(a, 3, 3);
+       }},
+      {"multiply afresh",
+       [&] {
+         matrix out(0, 0);
+         refusing([&] {
+           multiply(sq, de, out);
+           return 0;
+         });
+         return of(out, 3, 4);
+       }},
+      {"rref_with_pivots",
+       [&] { return of(refusing([&] { return rref_with_pivots(de); }), 3, 4); }},
+      {"column_space", [&] { return of(refusing([&] { return column_space(de); }), 3, 2); }},
+      {"row_space", [&] { return of(refusing([&] { return row_space(de); }), 2, 4); }},
+      {"left_nullspace", [&] { return of(refusing([&] { return left_nullspace(de); }), 3, 1); }},
+      {"general_solution many",
+       [&] { return of(refusing([&] { return general_solution(de, co); }), 4, 1, 2); }},
+      {"lu", [&] { return of(refusing([&] { return lu(sq); }), 3, 3); }},
+      {"lu deficient", [&] { return of(refusing([&] { return lu(de); }), 3, 4); }},
+      {"adjugate", [&] { return of(refusing([&] { return adjugate(sq); }), 3, 3); }},
+      {"adjugate singular", [&] { return of(refusing([&] { return adjugate(ones); }), 3, 3); }},
+      {"power", [&] { return of(refusing([&] { return power(sq, 5); }), 3, 3); }},
+      {"power of the inverse", [&] { return of(refusing([&] { return power(sq, -2); }), 3, 3); }},
+      {"power 0", [&] { return of(refusing([&] { return power(sq, 0); }), 3, 3); }},
+      {"charpoly", [&] { return of(refusing([&] { return charpoly(sq); }), 4); }},
+      {"minpoly", [&] { return of(refusing([&] { return minpoly(twice_one); }), 3); }},
+      {"minpoly complex", [&] { return of(refusing([&] { return minpoly(sq); }), 4); }},
+      {"eigenvalues complex", [&] { return of(refusing([&] { return eigenvalues(sq); })); }},
+      {"eigenvectors",
+       [&] { return of(refusing([&] { return eigenvectors(twice_one, cnumber(1, 0)); }), 3, 2); }},
+  };
+  for (const refusal_case& c : cases) refuse_each_request(c);
+}
+
+// Past the fraction-free sizes, where the answers come from word primes:
+// a rank refused on the way was read as a rank of -1, below every other.
+TEST_F(HeapRefusal, RegressionARefusedRankIsNoRank) {
+  // Singular by its zero last row, sparse enough for the ranks to be
+  // peeled, and consistent with b.
+  matrix sparse(9, 9);
+  matrix b(9, 1);
+  for (long long i = 0; i < 8; ++i) {
+    sparse.set_entry(i, i, cnumber(i + 1, 0));
+    b.set_entry(i, 0, cnumber(1, 0));
+  }
+  const matrix rank_two = parse("| 1 | 2 | 3 |\n| 4 | 5 | 6 |\n| 7 | 8 | 9 |");
+  // Dense, of determinant 1: l u with l and u unit triangular.
+  matrix l(17, 17);
+  matrix u(17, 17);
+  matrix column(17, 1);
+  for (long long i = 0; i < 17; ++i) {
+    for (long long j = 0; j < 17; ++j) {
+      const cnumber z((i * 7 + j * 3) % 3 - 1, 0);
+      l.set_entry(i, j, i == j ? cnumber(1, 0) : i > j ? z : cnumber(0, 0));
+      u.set_entry(i, j, i == j ? cnumber(1, 0) : i < j ? z : cnumber(0, 0));
+    }
+    column.set_entry(i, 0, cnumber(i % 3, 1));
+  }
+  const matrix big = l * u;
+  const std::vector<refusal_case> cases = {
+      {"solve singular sparse",
+       [&] { return of(refusing([&] { return solve(sparse, b); }), 9, 1); }},
+      {"adjugate of rank n - 1",
+       [&] { return of(refusing([&] { return adjugate(rank_two); }), 3, 3); }},
+      {"nullspace 17 x 17", [&] { return of(refusing([&] { return nullspace(big); }), 17, 0); }},
+      {"rref 17 x 17", [&] { return of(refusing([&] { return rref(big); }), 17, 17); }},
+      {"inverse 17 x 17", [&] { return of(refusing([&] { return inverse(big); }), 17, 17); }},
+      {"solve 17 x 17", [&] { return of(refusing([&] { return solve(big, column); }), 17, 1); }},
+      {"general_solution 17 x 17",
+       [&] { return of(refusing([&] { return general_solution(big, column); }), 17, 1, 0); }},
+      {"determinant 17 x 17", [&] { return of(refusing([&] { return determinant(big); })); }},
+      {"rank 17 x 17",
+       [&] {
+         const long long r = refusing([&] { return rank(big); });
+         return r < 0 ? std::string() : std::to_string(r);
+       }},
+      {"charpoly 17 x 17", [&] { return of(refusing([&] { return charpoly(big); }), 18); }},
+      {"eigenvalues 17 x 17", [&] { return of(refusing([&] { return eigenvalues(big); })); }},
+      {"adjugate 17 x 17", [&] { return of(refusing([&] { return adjugate(big); }), 17, 17); }},
+      {"minpoly 17 x 17", [&] { return of(refusing([&] { return minpoly(big); }), 18); }},
+      {"diagonalize 17 x 17", [&] { return of(refusing([&] { return diagonalize(big); }), 17); }},
+      {"lu 17 x 17", [&] { return of(refusing([&] { return lu(big); }), 17, 17); }},
+      {"power 17 x 17", [&] { return of(refusing([&] { return power(big, 3); }), 17, 17); }},
+      {"column_space 17 x 17",
+       [&] { return of(refusing([&] { return column_space(big); }), 17, 17); }},
+      {"left_nullspace 17 x 17",
+       [&] { return of(refusing([&] { return left_nullspace(big); }), 17, 0); }},
   };
   for (const refusal_case& c : cases) refuse_each_request(c);
 }

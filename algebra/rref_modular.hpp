@@ -398,7 +398,11 @@ inline matrix_result nullspace_any(const matrix& a) {
       a, [&a] { return nullspace_fraction_free(a); },
       [cols](matrix r, const buffer<long long>& pivots) {
         const auto rank = static_cast<long long>(pivots.size());
-        if (rank == cols) return matrix_result{outcome::exact, matrix(cols, 0)};
+        if (rank == cols) {
+          matrix none(cols, 0);  // cols x 0, or 0 x 0 where the heap refuses its rows
+          if (!has_shape(none, cols, 0)) return matrix_result{outcome::too_large, matrix(0, 0)};
+          return matrix_result{outcome::exact, std::move(none)};
+        }
         buffer<bool> is_pivot(static_cast<std::size_t>(cols), false);
         for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = true;
         matrix basis(cols, cols - rank);

@@ -245,9 +245,12 @@ inline bool small_whole_inverse(const matrix& a, matrix_result& out) {
 // cheap; else the system goes as systems of any shape do (the reduced form
 // of [a | b] they take proves a pivot in b's columns itself, where a rank
 // of [a | b] first would be one more elimination: the deficient 32 x 32
-// systems took 1.2 times as long with it).
+// systems took 1.2 times as long with it). r is -1 where the heap had no
+// room for the rank: too_large then, which no rank of [a | b] passes for a
+// proof.
 inline matrix_result singular_square_system(const matrix& a, const matrix& b, long long r) {
   const long long n = a.get_num_rows();
+  if (r < 0) return matrix_result{outcome::too_large, matrix(0, 0)};
   const matrix joined = beside(a, b);
   if (!has_shape(joined, n, n + b.get_num_cols())) {
     return matrix_result{outcome::too_large, matrix(0, 0)};

@@ -23,7 +23,6 @@ inline bool isnan(double x) { return __builtin_isnan(x) != 0; }
 inline double frexp(double x, int* exponent) { return __builtin_frexp(x, exponent); }
 inline double ldexp(double x, int exponent) { return __builtin_ldexp(x, exponent); }
 inline double log(double x) { return __builtin_log(x); }
-inline double lgamma(double x) { return __builtin_lgamma(x); }
 inline double log2(double x) { return __builtin_log2(x); }
 inline double sqrt(double x) { return __builtin_sqrt(x); }
 }  // namespace fp
