@@ -420,7 +420,8 @@ inline matrix_result power(const matrix& a, long long k) {
 // entry n 1; a part with no 64-bit pair is 1/0. Empty for a matrix that is
 // not square or has a 1/0 entry (and where the heap has no room for the
 // work); 0 x 0 gives the one entry 1. Modulo word primes, certified by
-// Hadamard's bound on the principal minors.
+// Hadamard's bound on the principal minors with each row cleared of its
+// own denominators: as many primes as a's size asks, with no budget.
 inline vector charpoly(const matrix& a) {
   namespace detail = exact_linalg::detail;
   const long long n = a.get_num_rows();

@@ -152,12 +152,13 @@ constexpr long long image_prime_budget = 4096;
 // check(candidate, p1, p2) where that gives 1 (-1: proven not the answer),
 // else by primes whose product passes 2^bits_needed(candidate). With whole,
 // exact or too_large (an entry with no 64-bit pair, or a proof past the
-// budget); else exact with 1/0 in each part proven to have no pair (and
-// too_large only past the budget). Throws only bad_alloc.
+// budget of primes); else exact with 1/0 in each part proven to have no
+// pair (and too_large only past the budget). Throws only bad_alloc.
 template <class Image, class Check, class Bound>
 outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image,
                             const Check& check, const Bound& bits_needed, buffer<cnumber>& answer,
-                            bool whole = true) {
+                            bool whole = true,
+                            double budget = static_cast<double>(image_prime_budget)) {
   prime_walk primes(gaussian);
   const fraction none(1, 0);
   // The residues of the real and imaginary parts of each entry, from one
@@ -204,7 +205,7 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
   // gave the candidate count too.
   const double primes_needed = bits_needed(answer) / 63;
   // (A bound that is not a number proves nothing.)
-  if (!(primes_needed <= static_cast<double>(image_prime_budget))) return outcome::too_large;
+  if (!(primes_needed <= budget)) return outcome::too_large;
   // The candidate's parts, 1/0 read as 0 (never compared).
   const auto part = [&answer](std::size_t k) {
     const cnumber& z = answer[k / 2];
