@@ -357,7 +357,9 @@ inline lu_result lu(const matrix& a) { return exact_linalg::detail::lu_any(a); }
 // (the transposed cofactors; identity(1) for 1 x 1, 0 x 0 for 0 x 0);
 // shape_mismatch for a matrix that is not square, too_large where an entry
 // has no 64-bit pair or a has a 1/0 entry. From the adjugates modulo word
-// primes, certified by Hadamard's bound.
+// primes, certified by a adj == det I (with det proven by its own bound)
+// or, at rank n - 1, by adj's kernels and one cofactor, else by
+// Hadamard's bound (too_large past 4,096 primes there).
 inline matrix_result adjugate(const matrix& a) {
   namespace detail = exact_linalg::detail;
   const long long n = a.get_num_rows();
