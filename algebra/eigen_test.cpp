@@ -483,7 +483,7 @@ TEST_F(RandomMatrices, CharpolyOfGaussianMatricesIsTheOracles) {
 // a large one) past the primes' budget: charpoly was empty there.
 TEST_F(RandomMatrices, CharpolyOfWideDenominatorsInEveryRow) {
   const auto wide = [this] { return static_cast<long long>((rng() >> 2) | (1ULL << 61)); };
-  // Upper triangular: det(x I - a) is the product of the x - a_ii, 207360000
+  // Upper triangular: det(x I - a) is the product of the x - a_ii, -207360000
   // at x = 0, and the minimal polynomial too, each a - lambda I being of
   // rank n - 1.
   const std::size_t n = 21;
