@@ -438,7 +438,10 @@ inline vector charpoly(const matrix& a) {
 // The monic polynomial of least degree with p(a) = 0, as charpoly writes
 // it. Where a coefficient has no 64-bit pair every entry is 1/0 (the
 // primes that rebuild the others cannot prove them then). From the
-// minimal polynomials modulo word primes, certified by p(a) = 0 there.
+// minimal polynomials modulo word primes, certified by p(a) = 0 there; of
+// degree n it is charpoly's, always decided, of lower degree its bound
+// takes D^deg (D the lcm of all denominators), and past 4,096 primes the
+// 1/0 entries may stand for an answer that fits.
 inline vector minpoly(const matrix& a) {
   namespace detail = exact_linalg::detail;
   const long long n = a.get_num_rows();
