@@ -289,17 +289,23 @@ inline buffer<cnumber> charpoly_by_images(const matrix& a) {
     return true;
   };
   // A part u / v of the coefficient of x^k is the answer's where
-  // c_k(D a) v - D^(n-k) u, a whole number, is 0; so is P_k v - det(S) u.
+  // c_k(D a) v - D^(n-k) u, a whole number, is 0, and where P_k v - det(S) u
+  // is: each coefficient takes the smaller bound (x^n's, 1, none).
   const auto bound = [&](const buffer<cnumber>& x) {
-    const double by_common = part_bound_bits(
-        x, [&](std::size_t k) { return coefficient_bits[k]; },
-        [&](std::size_t k) {
-          return static_cast<double>(n - static_cast<long long>(k)) * cleared.d_bits;
-        });
-    const double by_rows = part_bound_bits(
-        x, [&](std::size_t k) { return rows.coefficients[k]; },
-        [&](std::size_t) { return rows.scale; });
-    return std::min(by_common, by_rows) + 1;
+    double bits = 0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      const buffer<cnumber> one{x[k]};
+      const double by_common = part_bound_bits(
+          one, [&](std::size_t) { return coefficient_bits[k]; },
+          [&](std::size_t) {
+            return static_cast<double>(n - static_cast<long long>(k)) * cleared.d_bits;
+          });
+      const double by_rows = part_bound_bits(
+          one, [&](std::size_t) { return rows.coefficients[k]; },
+          [&](std::size_t) { return rows.scale; });
+      bits = std::max(bits, std::min(by_common, by_rows));
+    }
+    return bits + 1;
   };
   const auto no_check = [](const buffer<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
   buffer<cnumber> coefficients;
