@@ -357,7 +357,9 @@ inline lu_result lu(const matrix& a) { return exact_linalg::detail::lu_any(a); }
 // (the transposed cofactors; identity(1) for 1 x 1, 0 x 0 for 0 x 0);
 // shape_mismatch for a matrix that is not square, too_large where an entry
 // has no 64-bit pair or a has a 1/0 entry. From the adjugates modulo word
-// primes, certified by Hadamard's bound.
+// primes, certified by a adj == det I (with det proven by its own bound)
+// or, at rank n - 1, by adj's kernels and one cofactor, else by
+// Hadamard's bound (too_large past 4,096 primes there).
 inline matrix_result adjugate(const matrix& a) {
   namespace detail = exact_linalg::detail;
   const long long n = a.get_num_rows();
@@ -420,7 +422,8 @@ inline matrix_result power(const matrix& a, long long k) {
 // entry n 1; a part with no 64-bit pair is 1/0. Empty for a matrix that is
 // not square or has a 1/0 entry (and where the heap has no room for the
 // work); 0 x 0 gives the one entry 1. Modulo word primes, certified by
-// Hadamard's bound on the principal minors.
+// Hadamard's bound on the principal minors with each row cleared of its
+// own denominators: as many primes as a's size asks, with no budget.
 inline vector charpoly(const matrix& a) {
   namespace detail = exact_linalg::detail;
   const long long n = a.get_num_rows();
@@ -435,7 +438,10 @@ inline vector charpoly(const matrix& a) {
 // The monic polynomial of least degree with p(a) = 0, as charpoly writes
 // it. Where a coefficient has no 64-bit pair every entry is 1/0 (the
 // primes that rebuild the others cannot prove them then). From the
-// minimal polynomials modulo word primes, certified by p(a) = 0 there.
+// minimal polynomials modulo word primes, certified by p(a) = 0 there; of
+// degree n it is charpoly's, always decided, of lower degree its bound
+// takes D^deg (D the lcm of all denominators), and past 4,096 primes the
+// 1/0 entries may stand for an answer that fits.
 inline vector minpoly(const matrix& a) {
   namespace detail = exact_linalg::detail;
   const long long n = a.get_num_rows();

@@ -14,7 +14,8 @@
 // ("flint-kernels": adj = lambda x y^T at rank n - 1, 0 below); for power,
 // fmpz_mat_pow, and for a rational matrix repeated squaring with
 // fmpq_mat_mul. "lu/flint-fractions" turns fflu's form into l and u in
-// lowest terms, as ours gives them.
+// lowest terms, as ours gives them. The rational rank-one blocks' adjugate
+// has no such call: ours runs alone, checked against the known E_00.
 //
 // charpoly and minpoly run beside fmpq_mat_charpoly and fmpq_mat_minpoly
 // and, as the faster rows for whole matrices, fmpz_mat_charpoly and
@@ -87,6 +88,14 @@ enum class family {
   sparse,
   // n row operations by +-1 on the identity, entries kept in [-9, 9].
   unimodular_sparse,
+  // Rational families of their own denominators. Upper triangular, (i mod
+  // 5) + 1 on the diagonal and 1/d above it, d of 62 bits: the
+  // characteristic (and minimal) polynomial is the product of the x - a_ii,
+  // whose coefficients have pairs up to n = 22 or so.
+  wide_triangular,
+  // diag(0, I + u v^T), u holding 1/q_i on the first half of the block and v
+  // 1/q_j on the second, q of 31 bits: v^T u = 0, so the adjugate is E_00.
+  rank_one_block,
 };
 
 struct source {
@@ -220,6 +229,37 @@ std::vector<long long> structured(family f, long long n, std::mt19937_64& rng) {
   return a;
 }
 
+// The numerators and denominators of an n x n matrix of a rational family,
+// row-major.
+void rational_family(family f, long long n, std::mt19937_64& rng, std::vector<long long>& num,
+                     std::vector<long long>& den) {
+  num.assign(static_cast<std::size_t>(n * n), 0);
+  den.assign(num.size(), 1);
+  const auto at = [n](long long i, long long j) { return static_cast<std::size_t>(i * n + j); };
+  if (f == family::wide_triangular) {
+    for (long long i = 0; i < n; ++i) {
+      num[at(i, i)] = i % 5 + 1;
+      for (long long j = i + 1; j < n; ++j) {
+        num[at(i, j)] = 1;
+        den[at(i, j)] = static_cast<long long>((rng() >> 2) | (1ULL << 61));
+      }
+    }
+    return;
+  }
+  const long long half = (n - 1) / 2;
+  std::vector<long long> q;
+  for (long long k = 0; k + 1 < n; ++k)
+    q.push_back(static_cast<long long>((rng() >> 33) | (1ULL << 30)));
+  for (long long i = 1; i < n; ++i) {
+    num[at(i, i)] = 1;
+    for (long long j = 1; i - 1 < half && j < n; ++j) {
+      if (j - 1 < half) continue;
+      num[at(i, j)] = 1;
+      den[at(i, j)] = q[static_cast<std::size_t>(i - 1)] * q[static_cast<std::size_t>(j - 1)];
+    }
+  }
+}
+
 source make(long long n, long long entries_below, bool rational, bool gaussian, unsigned seed,
             family f = family::random) {
   std::mt19937_64 rng(seed);
@@ -229,7 +269,11 @@ source make(long long n, long long entries_below, bool rational, bool gaussian, 
   source s{n, rational, gaussian, count, {}, {}, {}, {}};
   for (std::size_t k = 0; k < count; ++k) {
     std::vector<long long> a, b, c, d;
-    if (f != family::random) {
+    if (f == family::wide_triangular || f == family::rank_one_block) {
+      rational_family(f, n, rng, a, b);
+      c.assign(a.size(), 0);
+      d.assign(a.size(), 1);
+    } else if (f != family::random) {
       a = structured(f, n, rng);
       b.assign(a.size(), 1);
       // The rational suites of a structured family: 1/2 off the diagonal.
@@ -978,7 +1022,7 @@ void cross_check(const suite& s) {
       fail(where + " rank");
     }
     if (s.timed & time_lu) check_lu(s, k, where);
-    if (s.timed & time_adjugate) check_adjugate(s, k, where);
+    if ((s.timed & time_adjugate) && !s.src.rational) check_adjugate(s, k, where);
     if (s.timed & time_power) check_power(s, k, where);
     if (s.timed & time_charpoly) check_charpoly(s, k, where);
     if (s.timed & time_minpoly) check_minpoly(s, k, where);
@@ -1345,8 +1389,8 @@ void product_flint_fresh() {
 template <int S>
 void add_suite(const std::string& name, long long n, long long below, bool rational, bool gaussian,
                family f = family::random, unsigned timed = time_all, long long power_k = 0) {
-  if (((timed & (time_adjugate | time_eigenvalues)) && rational) ||
-      ((timed & time_power) && power_k <= 0)) {
+  if (((timed & time_adjugate) && rational && f != family::rank_one_block) ||
+      ((timed & time_eigenvalues) && rational) || ((timed & time_power) && power_k <= 0)) {
     fail(name + ": adjugate or eigenvalues of a rational suite, or power to an exponent below 1");
   }
   suite s;
@@ -1355,6 +1399,15 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   s.power_k = power_k;
   s.src = make(n, below, rational, gaussian, 500 + static_cast<unsigned>(S), f);
   s.ours = ours_of(s.src);
+  // The rank-one blocks' adjugate is known, E_00; FLINT 2.9 has no rational
+  // adjugate to check it by.
+  for (std::size_t k = 0; f == family::rank_one_block && (timed & time_adjugate) && k < s.src.count;
+       ++k) {
+    const matrix_result adj = adjugate(s.ours[k]);
+    matrix e00(n, n);
+    e00.set_entry(0, 0, cnumber(1, 0));
+    if (adj.status == outcome::exact && !(adj.value == e00)) fail(name + " adjugate");
+  }
   for (std::size_t k = 0; k < s.src.count; ++k)
     s.rights.push_back(column_of(s.ours[(k + 1) % s.src.count]));
 #ifdef EXACT_LINALG_HAVE_FLINT
@@ -1459,10 +1512,12 @@ void add_suite(const std::string& name, long long n, long long below, bool ratio
   add_split(time_lu, split_lu, "lu/flint/", lu_flint<S, true>, lu_flint<S, false>);
   add_split(time_lu, split_lu, "lu/flint-fractions/", lu_flint_fractions<S, true>,
             lu_flint_fractions<S, false>);
-  add_split(time_adjugate, split_adjugate,
-            any_singular ? "adjugate/flint-kernels/" : "adjugate/flint/", adjugate_flint<S, true>,
-            adjugate_flint<S, false>);
-  if (!any_singular) {
+  if (!rational) {
+    add_split(time_adjugate, split_adjugate,
+              any_singular ? "adjugate/flint-kernels/" : "adjugate/flint/", adjugate_flint<S, true>,
+              adjugate_flint<S, false>);
+  }
+  if (!any_singular && !rational) {
     add_split(time_adjugate, split_adjugate, "adjugate/flint-det/", adjugate_flint_det<S, true>,
               adjugate_flint_det<S, false>);
   }
@@ -1525,7 +1580,7 @@ void add_powers(long long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  suites().reserve(68);
+  suites().reserve(74);
   const unsigned polynomials = time_charpoly | time_minpoly;
   const unsigned spectral = polynomials | time_eigenvalues;
   const unsigned reduced = time_rref | time_nullspace;
@@ -1591,6 +1646,13 @@ int main(int argc, char** argv) {
   // and the same matrices without that.
   add_suite<66>("divisible-minors-n300", 300, 0, false, false, family::divisible_minors, modular);
   add_suite<67>("coprime-minors-n300", 300, 0, false, false, family::coprime_minors, modular);
+  // Many wide denominators, each in a row of its own, over small answers.
+  add_suite<68>("wide-triangular-n20", 20, 0, true, false, family::wide_triangular, polynomials);
+  add_suite<69>("wide-triangular-n22", 22, 0, true, false, family::wide_triangular, polynomials);
+  add_suite<70>("rank-one-block-n40", 40, 0, true, false, family::rank_one_block, time_adjugate);
+  add_suite<71>("rank-one-block-n80", 80, 0, true, false, family::rank_one_block, time_adjugate);
+  add_suite<72>("rank-one-block-n120", 120, 0, true, false, family::rank_one_block, time_adjugate);
+  add_suite<73>("rank-one-block-n190", 190, 0, true, false, family::rank_one_block, time_adjugate);
 #ifndef EXACT_LINALG_HAVE_FLINT
   std::printf("FLINT not found: ours alone\n");
 #endif

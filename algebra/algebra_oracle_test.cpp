@@ -1236,7 +1236,7 @@ TEST_F(RandomMatrices, AdjugateAgainstCofactors) {
     matrix d = identity(n);
     d.set_entry(n - 1, n - 1, cnumber(0, 0));
     const matrix deficient =
-        unimodular(rng, n, false, n / 2) * d * unimodular(rng, n, false, n / 2);
+        unimodular(rng, n, n == 24, n / 2) * d * unimodular(rng, n, false, n / 2);
     EXPECT_EQ(rank(deficient), n - 1);
     EXPECT_TRUE(check_adjugate(deficient));
     const matrix low = make(n, n, kind::integer9, n - 2);
@@ -1272,6 +1272,29 @@ TEST_F(RandomMatrices, AdjugateAgainstCofactors) {
     involution.set_entry(1, 1, cnumber(-1, 0));
     EXPECT_EQ(adjugate(involution).status, outcome::too_large) << n;
   }
+}
+
+// diag(0, I + u v^T), u holding 1/q_i on the first half of the block and
+// v 1/q_j on the second (v^T u = 0): the adjugate is E_00, yet Hadamard's
+// bound on the minors, each row cleared of its 66 or so 31-bit
+// denominators, took past 4,096 primes at 132 x 132 and gave too_large.
+TEST_F(RandomMatrices, AdjugateOfRankOneBlockPastTheBoundsBudget) {
+  const long long n = 132;
+  const long long half = (n - 1) / 2;
+  std::vector<long long> q;
+  for (long long k = 0; k < n - 1; ++k)
+    q.push_back(static_cast<long long>((rng() >> 33) | (1ULL << 30)));
+  matrix a(n, n);
+  for (long long i = 1; i < n; ++i) {
+    for (long long j = 1; j < n; ++j) {
+      const bool outer = i - 1 < half && j - 1 >= half;
+      const fraction product = outer ? fraction(1, q[static_cast<std::size_t>(i - 1)]) *
+                                           fraction(1, q[static_cast<std::size_t>(j - 1)])
+                                     : fraction();
+      a.set_entry(i, j, cnumber(product + fraction(i == j ? 1 : 0), fraction()));
+    }
+  }
+  EXPECT_TRUE(check_adjugate(a));
 }
 
 TEST_F(RandomMatrices, PowersAgainstRepeatedProducts) {

@@ -7,7 +7,10 @@
 // the leading minors' recurrence (n^3). With D clearing a's denominators,
 // the coefficient of x^k is c_k(D a) / D^(n-k), and c_k(D a) is a signed
 // sum of the C(n, k) principal minors of n - k rows of D a, each below the
-// product of their norms (Hadamard).
+// product of their norms (Hadamard); or, each row cleared of its own
+// denominators, det(S) det(x I - a) = det(x S - S a) is a polynomial of
+// whole coefficients with a like bound, which counts each row's
+// denominators once.
 #ifndef EXACT_LINALG_ALGEBRA_CHARACTERISTIC_HPP
 #define EXACT_LINALG_ALGEBRA_CHARACTERISTIC_HPP
 
@@ -15,6 +18,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <utility>
 #include <vector>
@@ -239,15 +243,62 @@ inline buffer<double> charpoly_coefficient_bits(const matrix& a) {
   return bits;
 }
 
+// The bound that clears each row of its own denominators. With s_i the
+// lcm of row i's and S = diag(s_i), P = det(x S - S a) = det(S) det(x I -
+// a) has whole coefficients: P_k sums, over the C(n, k) sets K of k rows,
+// prod_{i in K} s_i times a principal minor of -S a on the other rows,
+// below prod_{i not in K} s_i |a_i| (Hadamard, |a_i| the norm of row i).
+// So |P_k| < C(n, k) det(S) times the n - k largest |a_i|, and c_k =
+// P_k / det(S): each row's denominators count once, where D^(n-k) (D
+// clearing all of them) counts every denominator n - k times.
+struct row_cleared_bits {
+  double scale = 0;             // log2 of det(S), from above
+  buffer<double> coefficients;  // log2 of the bound on |P_k|, x^0 first
+};
+inline row_cleared_bits row_cleared_bits_of(const matrix& a) {
+  const long long n = a.get_num_rows();
+  row_cleared_bits out;
+  double all = 0;
+  for (const double s : row_scale_bits(a, all)) out.scale += s + 1e-9;
+  buffer<double> norms;  // log2 of |a_i| from above, the largest first; -1e300 for 0
+  for (long long i = 0; i < n; ++i) {
+    double squares = 0;
+    for (long long j = 0; j < n; ++j) {
+      const double m = magnitude_of(a.get_entry(i, j));
+      squares += m * m;
+    }
+    norms.push_back(squares == 0
+                        ? -1e300
+                        : 0.5 * fp::log2(squares) + fp::ldexp(static_cast<double>(n) + 4, -30));
+  }
+  sort_largest_first(norms);
+  out.coefficients.assign(static_cast<std::size_t>(n + 1), 0);
+  double minor = 0;   // the n - k largest norms
+  bool zero = false;  // whether one of them is 0: every such minor is, and P_k
+  for (long long k = n; k >= 0; --k) {
+    out.coefficients[static_cast<std::size_t>(k)] =
+        zero ? 0 : binomial_bits(n, k) + out.scale + minor;
+    if (k == 0) break;
+    const double next = norms[static_cast<std::size_t>(n - k)];
+    zero = zero || next < -1e299;
+    minor += zero ? 0 : next;
+  }
+  return out;
+}
+
 // The characteristic polynomial of a square matrix of finite entries, n + 1
 // coefficients (x^0 first), each part exact or 1/0 where it has no 64-bit
-// pair; empty where the proof would take more than the budget. Throws only
+// pair. Every candidate part is proven by primes past the smaller of the
+// bounds above (with D, or with each row's s_i), which at most is the
+// bits of the rows' denominators and norms and n + 65 more: the primes
+// follow the size of a, so no budget cuts them short. Throws only
 // bad_alloc.
 inline buffer<cnumber> charpoly_by_images(const matrix& a) {
   const long long n = a.get_num_rows();
   const bool gaussian = kinds_of(a).gaussian;
   const cleared_matrix_bits cleared = cleared_bits_of(a);
   const buffer<double> coefficient_bits = charpoly_coefficient_bits(a);
+  const row_cleared_bits rows = row_cleared_bits_of(a);
   const auto image = [&](const residue_field& field, buffer<std::uint64_t>& out) {
     buffer<std::uint64_t> m;
     if (!residues_of(a, field, false, m)) return false;
@@ -255,20 +306,30 @@ inline buffer<cnumber> charpoly_by_images(const matrix& a) {
     return true;
   };
   // A part u / v of the coefficient of x^k is the answer's where
-  // c_k(D a) v - D^(n-k) u, a whole number, is 0.
+  // c_k(D a) v - D^(n-k) u, a whole number, is 0, and where P_k v - det(S) u
+  // is: each coefficient takes the smaller bound (x^n's, 1, none).
   const auto bound = [&](const buffer<cnumber>& x) {
-    return part_bound_bits(
-               x, [&](std::size_t k) { return coefficient_bits[k]; },
-               [&](std::size_t k) {
-                 return static_cast<double>(n - static_cast<long long>(k)) * cleared.d_bits;
-               }) +
-           1;
+    double bits = 0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      const buffer<cnumber> one{x[k]};
+      const double by_common = part_bound_bits(
+          one, [&](std::size_t) { return coefficient_bits[k]; },
+          [&](std::size_t) {
+            return static_cast<double>(n - static_cast<long long>(k)) * cleared.d_bits;
+          });
+      const double by_rows = part_bound_bits(
+          one, [&](std::size_t) { return rows.coefficients[k]; },
+          [&](std::size_t) { return rows.scale; });
+      bits = std::max(bits, std::min(by_common, by_rows));
+    }
+    return bits + 1;
   };
   const auto no_check = [](const buffer<cnumber>&, std::uint64_t, std::uint64_t) { return 0; };
   buffer<cnumber> coefficients;
   if (rebuild_from_images(gaussian, static_cast<std::size_t>(n + 1), image, no_check, bound,
-                          coefficients, false) != outcome::exact) {
-    coefficients.clear();
+                          coefficients, false,
+                          std::numeric_limits<double>::infinity()) != outcome::exact) {
+    coefficients.clear();  // no usable primes: not seen in practice
   }
   return coefficients;
 }

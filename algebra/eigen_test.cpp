@@ -478,6 +478,44 @@ TEST_F(RandomMatrices, CharpolyOfGaussianMatricesIsTheOracles) {
   EXPECT_EQ(expect_poly(charpoly(a), charpoly_oracle(exact_of(a))), 0);
 }
 
+// Fractions with 62-bit denominators in every row. Each row's own lcm
+// bounds what its denominators add to the coefficients; the lcm of all of
+// them, counted n - k times, put a small answer (and the no-pair parts of
+// a large one) past the primes' budget: charpoly was empty there.
+TEST_F(RandomMatrices, CharpolyOfWideDenominatorsInEveryRow) {
+  const auto wide = [this] { return static_cast<long long>((rng() >> 2) | (1ULL << 61)); };
+  // Upper triangular: det(x I - a) is the product of the x - a_ii, -207360000
+  // at x = 0, and the minimal polynomial too, each a - lambda I being of
+  // rank n - 1.
+  const std::size_t n = 21;
+  grid t = zeros(n);
+  poly f{gi(1, 0)};
+  for (std::size_t i = 0; i < n; ++i) {
+    t[i][i] = gi(static_cast<long long>(i % 5 + 1), 0);
+    for (std::size_t j = i + 1; j < n; ++j) t[i][j] = gq(1, 0, wide());
+    f = f * linear(t[i][i]);
+  }
+  for (long long lambda = 1; lambda <= 5; ++lambda) {
+    grid shifted = t;
+    for (std::size_t i = 0; i < n; ++i) shifted[i][i] = shifted[i][i] - gi(lambda, 0);
+    ASSERT_EQ(rank_of(shifted), n - 1);
+  }
+  const matrix a = matrix_of(t);
+  EXPECT_EQ(expect_poly(charpoly(a), f), 0);
+  EXPECT_EQ(expect_poly(minpoly(a), f), 0);
+  // Dense: every coefficient but that of x^17 has no pair.
+  grid d = zeros(17);
+  for (auto& row : d) {
+    for (q2& z : row) z = gq(draw(-9, 9), 0, wide());
+  }
+  const matrix dense = matrix_of(d);
+#ifdef EXACT_LINALG_HAVE_FLINT
+  EXPECT_EQ(expect_poly(charpoly(dense), flint_charpoly(dense)), 17);
+#else
+  EXPECT_EQ(expect_poly(charpoly(dense), charpoly_oracle(d)), 17);
+#endif
+}
+
 TEST_F(RandomMatrices, CayleyHamilton) {
   int checked = 0;
   for (const kind k : {kind::integer, kind::rational, kind::gaussian}) {

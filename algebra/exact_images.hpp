@@ -26,6 +26,7 @@
 #include "determinant_modular.hpp"
 #include "fraction_free.hpp"
 #include "integer_image.hpp"
+#include "lu.hpp"
 #include "modular_elimination.hpp"
 #include "outcome.hpp"
 #include "product.hpp"
@@ -152,12 +153,13 @@ constexpr long long image_prime_budget = 4096;
 // check(candidate, p1, p2) where that gives 1 (-1: proven not the answer),
 // else by primes whose product passes 2^bits_needed(candidate). With whole,
 // exact or too_large (an entry with no 64-bit pair, or a proof past the
-// budget); else exact with 1/0 in each part proven to have no pair (and
-// too_large only past the budget). Throws only bad_alloc.
+// budget of primes); else exact with 1/0 in each part proven to have no
+// pair (and too_large only past the budget). Throws only bad_alloc.
 template <class Image, class Check, class Bound>
 outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image,
                             const Check& check, const Bound& bits_needed, buffer<cnumber>& answer,
-                            bool whole = true) {
+                            bool whole = true,
+                            double budget = static_cast<double>(image_prime_budget)) {
   prime_walk primes(gaussian);
   const fraction none(1, 0);
   // The residues of the real and imaginary parts of each entry, from one
@@ -204,7 +206,7 @@ outcome rebuild_from_images(bool gaussian, std::size_t count, const Image& image
   // gave the candidate count too.
   const double primes_needed = bits_needed(answer) / 63;
   // (A bound that is not a number proves nothing.)
-  if (!(primes_needed <= static_cast<double>(image_prime_budget))) return outcome::too_large;
+  if (!(primes_needed <= budget)) return outcome::too_large;
   // The candidate's parts, 1/0 read as 0 (never compared).
   const auto part = [&answer](std::size_t k) {
     const cnumber& z = answer[k / 2];
@@ -335,11 +337,95 @@ inline bool unit_determinant(const matrix& a, bool gaussian, cnumber& unit) {
   return true;
 }
 
+// The determinant of a square m from its factors p m = l u into d, where
+// lu gives them and their diagonal's product has pairs on the way: det p
+// (the sign of the row order) times that product. Work that follows the
+// factors' size, where Hadamard's bound follows the entries'. False
+// elsewhere.
+inline bool determinant_by_lu(const matrix& m, cnumber& d) {
+  const long long n = m.get_num_rows();
+  const lu_result f = lu_any(m);
+  if (f.status != outcome::exact) return false;
+  buffer<long long> order(static_cast<std::size_t>(n));
+  for (long long i = 0; i < n; ++i) {
+    long long j = 0;
+    while (j < n && f.p.get_entry(i, j) == 0) ++j;
+    order[static_cast<std::size_t>(i)] = j;
+  }
+  bool odd = false;  // the parity of the order, from its cycles
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = order[static_cast<std::size_t>(i)]; j != i && j < n;
+         j = order[static_cast<std::size_t>(i)]) {
+      std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(j)]);
+      odd = !odd;
+    }
+  }
+  d = cnumber(odd ? -1 : 1, 0);
+  for (long long s = 0; s < n && d.has_value(); ++s) d = d * f.u.get_entry(s, s);
+  return d.has_value();
+}
+
+// Whether the candidate x (n x n, row-major, every part a value) is the
+// adjugate of a, of rank n - 1 (n >= 2): 1 where it is, -1 where it is not,
+// proven with no bound on the adjugate. At rank n - 1 the adjugate is c u
+// w^T, c not 0, u spanning the kernel of a and w that of a^T; so x is where
+// x = v z^T (v a column of x, z a row over its entry at that column, both
+// values) with a v = 0 and a^T z = 0, which makes x a multiple of the
+// adjugate, and x has its entry (i, j), not 0, the cofactor of (j, i). The
+// primes x was rebuilt from (known) count towards the products' checks.
+// 0 where z has no pair (the bound decides then).
+inline int rank_one_adjugate_check(const matrix& a, const buffer<cnumber>& x, bool gaussian,
+                                   const buffer<std::uint64_t>& known) {
+  const long long n = a.get_num_rows();
+  const auto at = [&x, n](long long i, long long j) {
+    return x[static_cast<std::size_t>(i * n + j)];
+  };
+  std::size_t first = 0;
+  while (first < x.size() && x[first] == 0) ++first;
+  if (first == x.size()) return -1;  // the adjugate is not 0 at rank n - 1
+  const auto i0 = static_cast<long long>(first) / n;
+  const auto j0 = static_cast<long long>(first) % n;
+  const cnumber pivot = at(i0, j0);
+  buffer<cnumber> v(static_cast<std::size_t>(n)), z(static_cast<std::size_t>(n));
+  for (long long k = 0; k < n; ++k) {
+    v[static_cast<std::size_t>(k)] = at(k, j0);
+    z[static_cast<std::size_t>(k)] = at(i0, k) / pivot;
+    if (!z[static_cast<std::size_t>(k)].has_value()) return 0;
+  }
+  // An entry that is not v_i z_j, a product of values whose exact value, x's
+  // entry, has a pair, shows x is not of rank one.
+  for (long long i = 0; i < n; ++i) {
+    for (long long j = 0; j < n; ++j) {
+      if (!(at(i, j) == v[static_cast<std::size_t>(i)] * z[static_cast<std::size_t>(j)])) {
+        return -1;
+      }
+    }
+  }
+  const matrix zero(n, 1);
+  const matrix t = filled(n, n, [&](long long i, long long j) { return a.get_entry(j, i); });
+  if (!has_shape(zero, n, 1) || !has_shape(t, n, n)) throw std::bad_alloc();
+  if (!verify_solution(a, &zero, v, 1, gaussian, known) ||
+      !verify_solution(t, &zero, z, 1, gaussian, known)) {
+    return -1;
+  }
+  // adj(a)_(i0, j0) = (-1)^(i0 + j0) det of a without row j0 and column i0.
+  const matrix minor = filled(n - 1, n - 1, [&](long long i, long long j) {
+    return a.get_entry(i < j0 ? i : i + 1, j < i0 ? j : j + 1);
+  });
+  if (!has_shape(minor, n - 1, n - 1)) throw std::bad_alloc();
+  cnumber m;
+  if (!determinant_by_lu(minor, m)) m = determinant_any(minor);  // 1/0: no pair, not pivot
+  const cnumber cofactor = (i0 + j0) % 2 == 0 ? m : -m;
+  return cofactor.has_value() && cofactor == pivot ? 1 : -1;
+}
+
 // The adjugate of a square matrix of finite entries. Where the determinant
 // d is nonzero and has a 64-bit pair it is d a^(-1) where that fits; else
 // a x = d I proves x = d a^(-1) = adj(a) for a candidate x, and a
 // candidate that fails it proves the adjugate has no pair;
-// at rank n - 2 or less the adjugate is 0. Otherwise, with S the row
+// at rank n - 2 or less the adjugate is 0; at rank n - 1
+// rank_one_adjugate_check proves a candidate or its failure. Otherwise
+// (and where that check cannot tell), with S the row
 // multiples that clear a's denominators (B = S a whole), adj(a)_ij =
 // adj(B)_ij / prod_{k != j} s_k, and adj(B)_ij is a minor of n - 1 rows of
 // B, below the product of their norms (Hadamard). An entry x = u / v of
@@ -409,8 +495,9 @@ inline matrix_result adjugate_by_images(const matrix& a) {
         return matrix_result{outcome::exact, std::move(adj)};
     }
   }
+  long long r = n;
   if (d == 0) {
-    const long long r = rank_any(a);
+    r = rank_any(a);
     if (r < 0) throw std::bad_alloc();  // no memory for the rank, which is no rank below n - 1
     if (r < n - 1) {
       matrix zero(n, n);
@@ -423,6 +510,7 @@ inline matrix_result adjugate_by_images(const matrix& a) {
     }
   }
   const auto check = [&](const buffer<cnumber>& x, std::uint64_t p1, std::uint64_t p2) {
+    if (d == 0 && r == n - 1 && n >= 2) return rank_one_adjugate_check(a, x, gaussian, {p1, p2});
     if (!nonsingular) return 0;
     const matrix scaled =
         filled(n, n, [&](long long i, long long j) { return i == j ? d : cnumber(0, 0); });
