@@ -1,7 +1,7 @@
 // Fuzzes >> for big_fraction, big_cnumber and big_matrix: a value read
 // writes a text that reads back to the same value; a failed read leaves its
-// target unchanged; where the 64-bit >> reads a value, the big one reads the
-// same value and stops at the same character.
+// target unchanged; where the 64-bit >> reads a value (or a matrix), the big
+// one reads the same value and stops at the same character.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -56,12 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   check_agreement(text, fraction(9, 7), big_fraction(5, 3));
   check_agreement(text, cnumber(9, 9), big_cnumber(5, 3));
-  // The matrix: a read round trips byte for byte; a failed one leaves it.
+  // The matrix: a read round trips; a failed one leaves the target as it
+  // was; where the 64-bit >> reads a matrix, the big one reads its value.
   std::istringstream in(text);
   big_matrix m(1, 1);
   m.set_entry(0, 0, big_cnumber(7));
   in >> m;
-  if (in.fail()) {
+  const bool read = !in.fail();
+  const std::string left = rest(in);
+  if (!read) {
     FUZZ_CHECK(m.get_num_rows() == 1 && m.get_num_cols() == 1 && m.get_entry(0, 0) == 7);
   } else {
     std::ostringstream out;
@@ -71,5 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again >> back;
     FUZZ_CHECK(!again.fail() && back == m);
   }
+  std::istringstream small_in(text);
+  matrix small(0, 0);
+  small_in >> small;
+  if (!small_in.fail()) FUZZ_CHECK(read && m == big_matrix(small) && left == rest(small_in));
   return 0;
 }
