@@ -32,8 +32,8 @@ struct big_fraction_parts;
 // 1/0 marks a quotient with no value, as in the 64-bit tier: a zero
 // denominator, 0/0, a division by zero, NaN and the infinities. has_value()
 // is false for it, every operation on it gives 1/0, it orders above every
-// finite value and equals only itself. No finite value is ever 1/0: there is
-// no size limit but the heap's.
+// finite value and equals only itself. A value never becomes 1/0 for its
+// size, but for pow past max_power_bits (below).
 //
 // Memory: the integers live on the heap through GMP, whose allocation
 // functions print a message and abort the program when the heap refuses
@@ -146,6 +146,7 @@ class big_fraction {
   int get_sign() const { return !marker && value < 0 ? -1 : 1; }
   // False exactly for 1/0.
   bool has_value() const { return !marker; }
+  // True for a whole number, k/1 (not for 1/0).
   bool is_whole() const { return !marker && boost::multiprecision::denominator(value) == 1; }
 
   big_fraction operator+() const { return *this; }
