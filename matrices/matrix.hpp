@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "../fractions/reader.hpp"
 #include "../vectors/layout.hpp"
 #include "../vectors/vector.hpp"
+#include "boxed_reader.hpp"
 
 namespace exact_linalg::detail {
 struct matrix_rows;
@@ -156,104 +156,22 @@ class matrix {
   template <class Traits>
   friend std::basic_istream<char, Traits>& operator>>(std::basic_istream<char, Traits>& is,
                                                       matrix& m) {
-    using stream = std::basic_istream<char, Traits>;
-    const typename stream::sentry ready(is);
-    if (!ready) return is;
-    std::basic_streambuf<char, Traits>& in = *is.rdbuf();
-    const int end = Traits::eof();
-    const auto blank = [](int c) { return c == ' ' || c == '\t'; };
-    std::vector<cnumber> cells;
-    long long cols = -1;
-    long long rows_read = 0;
-    bool ok = true;
-    bool at_end = false;
-    try {
-      // Past blanks: a row's opening bar, or the end of the matrix.
-      while (!at_end) {
-        int c = in.sgetc();
-        while (blank(c)) c = in.snextc();
-        if (c != '|') {
-          at_end = c == end;
-          ok = rows_read > 0;
-          break;
-        }
-        in.sbumpc();
-        long long in_row = 0;
-        for (;;) {
-          long long spaces = 0;
-          bool tab = false;
-          c = in.sgetc();
-          for (; blank(c); c = in.snextc()) {
-            tab = tab || c == '\t';
-            ++spaces;
+    return exact_linalg::detail::read_boxed<cnumber>(
+        is, [&m](long long rows_read, long long cols, const std::vector<cnumber>& cells) {
+          matrix read(rows_read, cols);
+          if (read.num_rows != rows_read || read.num_cols != cols) return false;
+          for (long long r = 0; r < rows_read; ++r) {
+            for (long long c = 0; c < cols; ++c) {
+              read.rows[r][c] = cells[static_cast<std::size_t>(r * cols + c)];
+            }
           }
-          if (c == end || c == '\n' || c == '\r') break;  // the row's end
-          if (c == '|' && spaces == 2 && !tab) {
-            in.sbumpc();
-            cells.push_back(cnumber(0, 0));
-          } else if (spaces == 1 && !tab && c != '|') {
-            cnumber z(0, 0);
-            ok = read_cell(is, z) && in.sgetc() == ' ' && in.snextc() == '|';
-            if (!ok) break;
-            in.sbumpc();
-            cells.push_back(z);
-          } else {
-            ok = false;
-            break;
-          }
-          ++in_row;
-        }
-        if (!ok) break;
-        if (cols < 0) cols = in_row;
-        ok = in_row == cols;
-        if (!ok) break;
-        ++rows_read;
-        c = in.sgetc();
-        if (c == '\r') {
-          ok = in.snextc() == '\n';  // a line end is "\n" or "\r\n", never "\r" alone
-          if (!ok) break;
-          c = '\n';
-        }
-        at_end = c == end;
-        if (c == '\n') in.sbumpc();
-      }
-    } catch (const std::bad_alloc&) {
-      ok = false;  // no memory for the cells
-    } catch (const typename stream::failure&) {
-      throw;  // a cell's failure the stream was asked to throw; its state is set
-    } catch (...) {
-      if (exact_linalg::detail::fail_on_buffer_exception(is)) throw;
-      return is;
-    }
-    if (ok && cols == 0) ++rows_read;  // the first row of r x 0 writes nothing
-    if (ok) {
-      matrix read(rows_read, cols);
-      ok = read.num_rows == rows_read && read.num_cols == cols;
-      for (long long r = 0; ok && r < rows_read; ++r) {
-        for (long long c = 0; c < cols; ++c) {
-          read.rows[r][c] = cells[static_cast<std::size_t>(r * cols + c)];
-        }
-      }
-      if (ok) m = std::move(read);
-    }
-    typename stream::iostate state = ok ? stream::goodbit : stream::failbit;
-    if (at_end) state |= stream::eofbit;
-    is.setstate(state);
-    return is;
+          m = std::move(read);
+          return true;
+        });
   }
 
  private:
   friend struct exact_linalg::detail::matrix_rows;
-
-  // One cell's complex number, read with no white space skipped.
-  template <class Traits>
-  static bool read_cell(std::basic_istream<char, Traits>& is, cnumber& z) {
-    const auto flags = is.flags();
-    is.unsetf(std::basic_istream<char, Traits>::skipws);
-    is >> z;
-    is.flags(flags);
-    return !is.fail();
-  }
 
   void release() {
     for (long long index = 0; index < num_rows; ++index) rows[index].~vector();
