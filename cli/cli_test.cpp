@@ -146,6 +146,30 @@ TEST(Reader, AZeroDenominatorIsUnreadable) {
   }
 }
 
+// The entries one text may make the reader hold are bounded in every form
+// (a zero cell of the boxed layout counts too), the entry past the bound
+// named as no memory, not as unreadable text.
+TEST(Reader, EntriesPastTheBoundAreNoMemory) {
+  struct row {
+    const char* text;
+    long long line;
+    long long column;
+  };
+  const row cases[] = {
+      {"1 2\n3 4\n", 2, 3},        {"|  | 2 |\n| 3 |  |\n", 2, 6}, {"[1 2; 3 4]", 1, 9},
+      {"[[1, 2], [3, 4]]", 1, 14}, {"1 2\n\n3 4\n", 3, 3},
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_FALSE(cli::read_matrices(c.text, 4).error);
+    const cli::input_result r = cli::read_matrices(c.text, 3);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->fault, cli::input_fault::no_memory);
+    EXPECT_EQ(r.error->where.line, c.line);
+    EXPECT_EQ(r.error->where.column, c.column);
+  }
+}
+
 // A lone "\r" was a blank, so that an old Mac file's rows ran together.
 TEST(Reader, ALoneCarriageReturnEndsALine) {
   const matrix expected = {{1, 2}, {3, 4}};

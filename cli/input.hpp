@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <exact_linalg/algebra/algebra.hpp>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -198,7 +199,8 @@ inline std::string spelled(std::string_view token, bool with_blanks) {
 // matrix it read, or returns an error.
 class text_reader {
  public:
-  explicit text_reader(std::string_view text) : text_(text) {}
+  text_reader(std::string_view text, long long most_entries)
+      : text_(text), entries_left_(most_entries) {}
 
   input_result read_all() {
     input_result out;
@@ -331,11 +333,25 @@ class text_reader {
                       "cannot read " + quoted(token) +
                           " as a number: a denominator is 0, and a part needs a 64-bit pair");
     }
+    if (auto error = take_entry(start)) return error;
     if (s.rows > 0 && r.count == s.cols) r.extra = start;
     cells_.push_back(z);
     ++r.count;
     r.ends = stop;
     return std::nullopt;
+  }
+  // Counts one more entry, at offset start, against what one text may make
+  // the reader hold.
+  std::optional<input_error> take_entry(std::size_t start) {
+    if (entries_left_ > 0) {
+      --entries_left_;
+      return std::nullopt;
+    }
+    input_error e = error_at(start,
+                             "no memory for this entry: the input has more entries "
+                             "than one run reads");
+    e.fault = input_fault::no_memory;
+    return e;
   }
 
   // Checks row r, which began at offset begins, against the rows before it
@@ -449,6 +465,7 @@ class text_reader {
         }
         const std::string_view cell = text_.substr(k, close - k);
         if (cell == "  ") {
+          if (auto error = take_entry(k)) return error;
           if (s.rows > 0 && r.count == s.cols) r.extra = k;
           cells_.push_back(cnumber(0, 0));
           ++r.count;
@@ -614,13 +631,16 @@ class text_reader {
   mutable std::size_t line_start_ = 0;
   std::istringstream entry_;
   std::vector<cnumber> cells_;
+  long long entries_left_;
 };
 
 }  // namespace detail
 
-// The matrices of text, in order, or the first thing wrong with it.
-inline input_result read_matrices(std::string_view text) {
-  return detail::text_reader(text).read_all();
+// The matrices of text, in order, or the first thing wrong with it; past
+// most_entries entries in all, an error whose fault is no_memory.
+inline input_result read_matrices(std::string_view text,
+                                  long long most_entries = std::numeric_limits<long long>::max()) {
+  return detail::text_reader(text, most_entries).read_all();
 }
 
 }  // namespace exact_linalg_cli

@@ -172,10 +172,11 @@ void report(const std::string& file, const cli::position& where, const std::stri
   std::cerr << file << ':' << where.line << ':' << where.column << ": " << message << '\n';
 }
 
-// The most text the inputs of one run may hold, all files together: 32 MiB.
-// The reader makes a 32-byte entry of as little as two bytes of text, so this
-// bounds the matrices one run can make the program hold to about 1 GiB.
-constexpr std::size_t input_limit = std::size_t{32} << 20;
+// The most text the inputs of one run may hold, all files together: 256 MiB
+// (a 2000 x 2000 matrix of 62-bit fractions is 160 MiB), and the most
+// entries: 2^24, 512 MiB of them, held twice while the last matrix is made.
+constexpr std::size_t input_limit = std::size_t{256} << 20;
+constexpr long long input_entries = 1LL << 24;
 
 // The text of file name (standard input for "-"), shown as shown, into
 // text: answered, or a message and bad_input where it cannot be read,
@@ -224,19 +225,23 @@ int read_text(const std::string& name, const std::string& shown, std::size_t roo
 int read_inputs(const std::vector<std::string>& files, parsed_input& out) {
   std::vector<std::string> names = files;
   if (names.empty()) names.emplace_back("-");
-  std::size_t before = 0;  // the text of the files before this one
+  std::size_t before = 0;        // the text of the files before this one
+  long long entries_before = 0;  // and their entries
   for (const std::string& name : names) {
     const std::string shown = name == "-" ? "<stdin>" : name;
     try {
       std::string text;
       if (const int s = read_text(name, shown, input_limit - before, text); s != answered) return s;
       before += text.size();
-      cli::input_result read = cli::read_matrices(text);
+      cli::input_result read = cli::read_matrices(text, input_entries - entries_before);
       if (read.error) {
         report(shown, read.error->where, read.error->message);
         return read.error->fault == cli::input_fault::no_memory ? no_memory : bad_input;
       }
-      for (cli::input_matrix& m : read.matrices) out.operands.push_back({std::move(m), shown});
+      for (cli::input_matrix& m : read.matrices) {
+        entries_before += m.value.get_num_rows() * m.value.get_num_cols();
+        out.operands.push_back({std::move(m), shown});
+      }
       out.last_file = shown;
       out.end = read.end;
     } catch (const std::bad_alloc&) {
