@@ -73,20 +73,8 @@ bool read_big_decimal(Source& in, bool negative, std::string& digits, big_ratio&
   }
   if (digits.empty()) return false;
   long long exponent = 0;
-  const int e = in.peek();
-  if (e == 'e' || e == 'E') {
-    in.skip();
-    const int sign = in.peek();
-    const bool exponent_negative = sign == '-';
-    if (sign == '-' || sign == '+') in.skip();
-    if (!is_digit(in.peek())) return false;
-    for (int c = in.peek(); is_digit(c); c = in.peek()) {
-      in.skip();
-      // Saturates, far beyond max_decimal_exponent.
-      if (exponent < (1LL << 60) / 10) exponent = exponent * 10 + (c - '0');
-    }
-    if (exponent_negative) exponent = -exponent;
-  }
+  // Saturates, far beyond max_decimal_exponent.
+  if (!read_exponent(in, 1LL << 60, exponent)) return false;
   big_integer num = big_of_digits(digits);
   if (num == 0) {
     out = {big_integer(0), big_integer(1)};

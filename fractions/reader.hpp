@@ -164,6 +164,27 @@ inline bool quotient_of(bool negative, const digit_run& num, const digit_run& de
 
 // The rest of a decimal whose integer digits are in run: its fraction digits
 // and exponent. The value is digits * 10^(zeros - fraction digits + exponent).
+// Reads an exponent, "e" or "E", a sign and digits, where the source is at
+// one (else exponent is 0); false where no digit follows. The value
+// saturates below limit.
+template <class Source>
+bool read_exponent(Source& in, long long limit, long long& exponent) {
+  exponent = 0;
+  const int e = in.peek();
+  if (e != 'e' && e != 'E') return true;
+  in.skip();
+  const int sign = in.peek();
+  const bool negative = sign == '-';
+  if (sign == '-' || sign == '+') in.skip();
+  if (!is_digit(in.peek())) return false;
+  for (int c = in.peek(); is_digit(c); c = in.peek()) {
+    in.skip();
+    if (exponent < limit / 10) exponent = exponent * 10 + (c - '0');
+  }
+  if (negative) exponent = -exponent;
+  return true;
+}
+
 template <class Source>
 bool read_decimal(Source& in, bool negative, digit_run& run, signed_ratio& out) {
   long long fraction_digits = 0;
@@ -175,20 +196,8 @@ bool read_decimal(Source& in, bool negative, digit_run& run, signed_ratio& out) 
   }
   if (run.count == 0) return false;
   long long exponent = 0;
-  const int e = in.peek();
-  if (e == 'e' || e == 'E') {
-    in.skip();
-    const int sign = in.peek();
-    const bool exponent_negative = sign == '-';
-    if (sign == '-' || sign == '+') in.skip();
-    if (!is_digit(in.peek())) return false;
-    for (int c = in.peek(); is_digit(c); c = in.peek()) {
-      in.skip();
-      // Saturates: far beyond any exponent a 64-bit pair allows.
-      if (exponent < digit_run::counter_limit / 10) exponent = exponent * 10 + (c - '0');
-    }
-    if (exponent_negative) exponent = -exponent;
-  }
+  // Saturates: far beyond any exponent a 64-bit pair allows.
+  if (!read_exponent(in, digit_run::counter_limit, exponent)) return false;
   if (run.overflow) return false;
   if (run.digits.is_zero()) {
     out = {false, 0, 1};
