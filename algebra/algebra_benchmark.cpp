@@ -1647,8 +1647,10 @@ int main(int argc, char** argv) {
   add_suite<66>("divisible-minors-n300", 300, 0, false, false, family::divisible_minors, modular);
   add_suite<67>("coprime-minors-n300", 300, 0, false, false, family::coprime_minors, modular);
   // Many wide denominators, each in a row of its own, over small answers.
-  add_suite<68>("wide-triangular-n20", 20, 0, true, false, family::wide_triangular, polynomials);
-  add_suite<69>("wide-triangular-n22", 22, 0, true, false, family::wide_triangular, polynomials);
+  // Their minimal polynomials are left out: fmpq_mat_minpoly takes 3 s a
+  // matrix at n = 20, a minute a suite, beyond what a smoke run can wait for.
+  add_suite<68>("wide-triangular-n20", 20, 0, true, false, family::wide_triangular, time_charpoly);
+  add_suite<69>("wide-triangular-n22", 22, 0, true, false, family::wide_triangular, time_charpoly);
   add_suite<70>("rank-one-block-n40", 40, 0, true, false, family::rank_one_block, time_adjugate);
   add_suite<71>("rank-one-block-n80", 80, 0, true, false, family::rank_one_block, time_adjugate);
   add_suite<72>("rank-one-block-n120", 120, 0, true, false, family::rank_one_block, time_adjugate);
