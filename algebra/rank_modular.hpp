@@ -136,10 +136,13 @@ inline bool whole_rows(const matrix& a, bool transposed, bool gaussian, buffer<l
 // and basis[t * count + c] at the pivot column pivots[t] (r x count,
 // row-major). Each entry of the product is a sum of r + 1 terms, each a
 // product of an entry of whole (below 2^bits_whole in magnitude) and one of
-// the basis (below 2^bits_basis); where (r + 1) 2^(bits_whole + bits_basis)
-// is at most 2^127, every partial sum is within an __int128, so that the
-// sum is exact and no step needs a check. False where the bound passes
-// that, or an entry of the product is not 0.
+// the basis (below 2^bits_basis), so every partial sum is below
+// (r + 1) 2^(bits_whole + bits_basis) = 2^bound in magnitude. Where bound is
+// at most 53 every product and partial sum is a whole number that a double
+// holds exactly, so that sums in doubles are exact (and twice as many go at
+// once); where it is at most 127, in an __int128; no step needs a check
+// either way. False where bound passes 127, or an entry of the product is
+// not 0.
 inline bool annihilates(const buffer<long long>& whole, long long checks, long long cols,
                         const buffer<long long>& pivots, const buffer<long long>& free,
                         const buffer<long long>& basis, const buffer<long long>& scale,
@@ -148,27 +151,40 @@ inline bool annihilates(const buffer<long long>& whole, long long checks, long l
   const auto count = static_cast<long long>(free.size());
   int bits_terms = 0;
   while ((1LL << bits_terms) < r + 1) ++bits_terms;
-  if (bits_whole + bits_basis + bits_terms > 127) return false;
-  buffer<int128> sums(static_cast<std::size_t>(count));
-  for (long long i = 0; i < checks; ++i) {
-    const long long* row = whole.data() + i * cols;
-    for (long long c = 0; c < count; ++c) {
-      sums[static_cast<std::size_t>(c)] =
-          static_cast<int128>(row[free[static_cast<std::size_t>(c)]]) *
-          scale[static_cast<std::size_t>(c)];
+  const int bound = bits_whole + bits_basis + bits_terms;
+  if (bound > 127) return false;
+  const auto by_rows = [&](auto zero, const auto* terms_of) {
+    using sum_type = decltype(zero);
+    buffer<sum_type> sums(static_cast<std::size_t>(count));
+    for (long long i = 0; i < checks; ++i) {
+      const long long* row = whole.data() + i * cols;
+      for (long long c = 0; c < count; ++c) {
+        sums[static_cast<std::size_t>(c)] =
+            static_cast<sum_type>(row[free[static_cast<std::size_t>(c)]]) *
+            static_cast<sum_type>(scale[static_cast<std::size_t>(c)]);
+      }
+      for (long long t = 0; t < r; ++t) {
+        const long long factor = row[pivots[static_cast<std::size_t>(t)]];
+        if (factor == 0) continue;
+        const auto f = static_cast<sum_type>(factor);
+        const auto* terms = terms_of + t * count;
+        sum_type* out = sums.data();
+        for (long long c = 0; c < count; ++c) out[c] += f * static_cast<sum_type>(terms[c]);
+      }
+      for (const sum_type s : sums) {
+        if (s != 0) return false;
+      }
     }
-    for (long long t = 0; t < r; ++t) {
-      const long long factor = row[pivots[static_cast<std::size_t>(t)]];
-      if (factor == 0) continue;
-      const long long* terms = basis.data() + t * count;
-      int128* out = sums.data();
-      for (long long c = 0; c < count; ++c) out[c] += static_cast<int128>(factor) * terms[c];
+    return true;
+  };
+  if (bound <= 53) {
+    buffer<double> in_doubles(basis.size());
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+      in_doubles[k] = static_cast<double>(basis[k]);
     }
-    for (const int128 s : sums) {
-      if (s != 0) return false;
-    }
+    return by_rows(0.0, in_doubles.data());
   }
-  return true;
+  return by_rows(int128{0}, basis.data());
 }
 
 // The count of bits of a magnitude: 2^bits is above it.
@@ -196,47 +212,78 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const buffer<std:
     if (is_pivot[static_cast<std::size_t>(f)] == 0) free.push_back(f);
   }
   const auto count = static_cast<long long>(free.size());
-  const auto most = static_cast<std::size_t>(r + 1);
-  buffer<std::uint64_t> forms(most);
-  buffer<cnumber> x(most);
-  buffer<long long> cleared(most);
+  // The basis a block of free columns at a time, so that a basis that does
+  // not rebuild is found at the cost of one block: the forms at the pivots,
+  // r x width, from the last pivot row up (row i of the form says x_i + the
+  // rest of the row times x = 0), each row a run over the block's columns.
+  constexpr long long block = 32;
+  buffer<std::uint64_t> forms(static_cast<std::size_t>(r * block));
+  buffer<uint128> sums(static_cast<std::size_t>(block));
+  buffer<std::uint64_t> carries(static_cast<std::size_t>(block));
+  buffer<cnumber> x(static_cast<std::size_t>(r + 1));
+  buffer<long long> cleared(static_cast<std::size_t>(r + 1));
   buffer<long long> basis(static_cast<std::size_t>(r * count));
   buffer<long long> scale(static_cast<std::size_t>(count));
   std::uint64_t largest_basis = 0;
-  for (long long c = 0; c < count; ++c) {
-    const long long f = free[static_cast<std::size_t>(c)];
+  for (long long first = 0; first < count; first += block) {
+    const long long width = std::min(block, count - first);
     for (long long i = r - 1; i >= 0; --i) {
       const std::uint64_t* row = m.data() + i * cols;
-      std::uint64_t sum = row[f];
+      // The products of forms summed whole, past 128 bits into carries,
+      // and reduced once: the sum of the forms' products over R (REDC's
+      // 2^64) is the form of the sum of the values' products.
+      for (long long c = 0; c < width; ++c) {
+        sums[static_cast<std::size_t>(c)] = 0;
+        carries[static_cast<std::size_t>(c)] = 0;
+      }
       for (long long k = i + 1; k < r; ++k) {
         const std::uint64_t v = row[pivots[static_cast<std::size_t>(k)]];
-        if (v != 0) sum = p.add(sum, p.multiply(v, forms[static_cast<std::size_t>(k)]));
+        if (v == 0) continue;
+        const std::uint64_t* below = forms.data() + k * width;
+        for (long long c = 0; c < width; ++c) {
+          const uint128 before = sums[static_cast<std::size_t>(c)];
+          sums[static_cast<std::size_t>(c)] += static_cast<uint128>(v) * below[c];
+          carries[static_cast<std::size_t>(c)] += sums[static_cast<std::size_t>(c)] < before;
+        }
       }
-      forms[static_cast<std::size_t>(i)] = p.subtract(0, sum);
+      std::uint64_t* out = forms.data() + i * width;
+      const uint128 modulus = p.modulus();
+      for (long long c = 0; c < width; ++c) {
+        const uint128 sum = sums[static_cast<std::size_t>(c)];
+        const uint128 high =
+            (static_cast<uint128>(carries[static_cast<std::size_t>(c)]) << 64 | sum >> 64) %
+            modulus;
+        const auto reduced =
+            static_cast<std::uint64_t>((high << 64 | static_cast<std::uint64_t>(sum)) % modulus);
+        out[c] =
+            p.subtract(0, p.add(row[free[static_cast<std::size_t>(first + c)]], p.leave(reduced)));
+      }
     }
-    // x at the pivots, then f's 1.
-    for (long long i = 0; i < r; ++i) {
-      const std::uint64_t form = forms[static_cast<std::size_t>(i)];
-      x[static_cast<std::size_t>(i)] = cnumber(0, 0);
-      if (form == 0) continue;
-      const bounded_fraction q = reconstruct_fraction(p.leave(form), p.modulus(), bound);
-      if (!q.found) return false;
-      x[static_cast<std::size_t>(i)] = cnumber(fraction_parts::make(q.negative, q.num, q.den), 0);
+    for (long long c = 0; c < width; ++c) {
+      // x at the pivots, then the free column's 1.
+      for (long long i = 0; i < r; ++i) {
+        const std::uint64_t form = forms[static_cast<std::size_t>(i * width + c)];
+        x[static_cast<std::size_t>(i)] = cnumber(0, 0);
+        if (form == 0) continue;
+        const bounded_fraction q = reconstruct_fraction(p.leave(form), p.modulus(), bound);
+        if (!q.found) return false;
+        x[static_cast<std::size_t>(i)] = cnumber(fraction_parts::make(q.negative, q.num, q.den), 0);
+      }
+      x[static_cast<std::size_t>(r)] = cnumber(1, 0);
+      // L x on 64 bits, L the denominators' least common multiple.
+      std::uint64_t multiple = 1;
+      if (!cleared_run([&x](long long k) { return x[static_cast<std::size_t>(k)]; }, r + 1,
+                       cleared.data(), multiple, static_cast<std::uint64_t>(LLONG_MAX))) {
+        return false;
+      }
+      for (long long i = 0; i < r; ++i) {
+        const long long v = cleared[static_cast<std::size_t>(i)];
+        basis[static_cast<std::size_t>(i * count + first + c)] = v;
+        largest_basis = std::max(largest_basis, magnitude(v));
+      }
+      scale[static_cast<std::size_t>(first + c)] = static_cast<long long>(multiple);
+      largest_basis = std::max(largest_basis, multiple);
     }
-    x[static_cast<std::size_t>(r)] = cnumber(1, 0);
-    // L x on 64 bits, L the denominators' least common multiple.
-    std::uint64_t multiple = 1;
-    if (!cleared_run([&x](long long k) { return x[static_cast<std::size_t>(k)]; }, r + 1,
-                     cleared.data(), multiple, static_cast<std::uint64_t>(LLONG_MAX))) {
-      return false;
-    }
-    for (long long i = 0; i < r; ++i) {
-      const long long v = cleared[static_cast<std::size_t>(i)];
-      basis[static_cast<std::size_t>(i * count + c)] = v;
-      largest_basis = std::max(largest_basis, magnitude(v));
-    }
-    scale[static_cast<std::size_t>(c)] = static_cast<long long>(multiple);
-    largest_basis = std::max(largest_basis, multiple);
   }
   buffer<long long> re;
   buffer<long long> im;
