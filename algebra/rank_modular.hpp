@@ -92,6 +92,13 @@ inline double minor_bound_bits(const buffer<double>& row_bits, long long r, bool
   return gaussian ? 2 * bits : bits;
 }
 
+// The entries of a buffer, one type for every run that cleared_run clears
+// here, so that it is compiled once.
+struct held_entries {
+  const buffer<cnumber>& held;
+  cnumber operator()(long long k) const { return held[static_cast<std::size_t>(k)]; }
+};
+
 // The rows of a (of its transpose, with transposed) as whole numbers, each
 // row times the least common multiple of the denominators of its real and
 // imaginary parts: checks x cols, row-major, the real parts into re and,
@@ -107,16 +114,17 @@ inline bool whole_rows(const matrix& a, bool transposed, bool gaussian, buffer<l
   re.assign(static_cast<std::size_t>(checks * cols), 0);
   im.assign(gaussian ? static_cast<std::size_t>(checks * cols) : 0, 0);
   buffer<long long> run(static_cast<std::size_t>(parts * cols));
+  buffer<cnumber> entries(static_cast<std::size_t>(parts * cols));
   largest = 0;
   for (long long i = 0; i < checks; ++i) {
     // The row's parts as one run: its real parts, then its imaginary ones.
-    const auto part = [&](long long k) {
-      const long long j = k < cols ? k : k - cols;
+    for (long long j = 0; j < cols; ++j) {
       const cnumber z = transposed ? a.get_entry(j, i) : a.get_entry(i, j);
-      return cnumber(k < cols ? z.get_r() : z.get_i(), fraction());
-    };
+      entries[static_cast<std::size_t>(j)] = cnumber(z.get_r(), fraction());
+      if (gaussian) entries[static_cast<std::size_t>(cols + j)] = cnumber(z.get_i(), fraction());
+    }
     std::uint64_t scale = 1;
-    if (!cleared_run(part, parts * cols, run.data(), scale,
+    if (!cleared_run(held_entries{entries}, parts * cols, run.data(), scale,
                      static_cast<std::uint64_t>(LLONG_MAX))) {
       return false;
     }
@@ -272,8 +280,8 @@ inline bool kernel_certifies(const matrix& a, bool transposed, const buffer<std:
       x[static_cast<std::size_t>(r)] = cnumber(1, 0);
       // L x on 64 bits, L the denominators' least common multiple.
       std::uint64_t multiple = 1;
-      if (!cleared_run([&x](long long k) { return x[static_cast<std::size_t>(k)]; }, r + 1,
-                       cleared.data(), multiple, static_cast<std::uint64_t>(LLONG_MAX))) {
+      if (!cleared_run(held_entries{x}, r + 1, cleared.data(), multiple,
+                       static_cast<std::uint64_t>(LLONG_MAX))) {
         return false;
       }
       for (long long i = 0; i < r; ++i) {
