@@ -96,6 +96,13 @@ enum class family {
   // diag(0, I + u v^T), u holding 1/q_i on the first half of the block and v
   // 1/q_j on the second, q of 31 bits: v^T u = 0, so the adjugate is E_00.
   rank_one_block,
+  // Rank r (the suite's entries_below): b c, b (n x r) of entries in
+  // [-9, 9] and c = [I | d] (r x n), d's entries in [-9, 9]: the product of
+  // two rectangles, its kernel (-d over I) small. With generic_rectangles
+  // c is all in [-9, 9], and the kernel's entries quotients of r x r
+  // minors: past 64 bits from r of about 12 on.
+  rectangles,
+  generic_rectangles,
 };
 
 struct source {
@@ -108,7 +115,7 @@ struct source {
 };
 
 // The whole entries of an n x n matrix of a structured family, row-major.
-std::vector<long long> structured(family f, long long n, std::mt19937_64& rng) {
+std::vector<long long> structured(family f, long long n, std::mt19937_64& rng, long long inner) {
   std::vector<long long> a(static_cast<std::size_t>(n * n), 0);
   const auto at = [&](long long i, long long j) -> long long& {
     return a[static_cast<std::size_t>(i * n + j)];
@@ -191,6 +198,24 @@ std::vector<long long> structured(family f, long long n, std::mt19937_64& rng) {
     }
     for (long long i = 0; i < m; ++i) at(i, m) = at(i, 0) + at(i, 1);
     for (long long j = 0; j < n; ++j) at(m, j) = at(0, j) + at(1, j);
+  } else if (f == family::rectangles || f == family::generic_rectangles) {
+    const long long r = inner;
+    const auto small = [&rng] { return static_cast<long long>(rng() % 19) - 9; };
+    std::vector<long long> b(static_cast<std::size_t>(n * r));
+    std::vector<long long> c(static_cast<std::size_t>(r * n));
+    for (auto& e : b) e = small();
+    for (long long k = 0; k < r; ++k) {
+      for (long long j = 0; j < n; ++j) {
+        const bool unit = f == family::rectangles && j < r;
+        c[static_cast<std::size_t>(k * n + j)] = unit ? k == j : small();
+      }
+    }
+    for (long long i = 0; i < n; ++i) {
+      for (long long k = 0; k < r; ++k) {
+        const long long f_ = b[static_cast<std::size_t>(i * r + k)];
+        for (long long j = 0; j < n; ++j) at(i, j) += f_ * c[static_cast<std::size_t>(k * n + j)];
+      }
+    }
   } else if (f == family::sparse) {
     const auto nonzero = [&] {
       const long long v = static_cast<long long>(rng() % 18) - 9;
@@ -274,7 +299,7 @@ source make(long long n, long long entries_below, bool rational, bool gaussian, 
       c.assign(a.size(), 0);
       d.assign(a.size(), 1);
     } else if (f != family::random) {
-      a = structured(f, n, rng);
+      a = structured(f, n, rng, entries_below);
       b.assign(a.size(), 1);
       // The rational suites of a structured family: 1/2 off the diagonal.
       for (std::size_t e = 0; rational && e < a.size(); ++e) {
@@ -1580,7 +1605,7 @@ void add_powers(long long n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  suites().reserve(74);
+  suites().reserve(87);
   const unsigned polynomials = time_charpoly | time_minpoly;
   const unsigned spectral = polynomials | time_eigenvalues;
   const unsigned reduced = time_rref | time_nullspace;
@@ -1655,6 +1680,30 @@ int main(int argc, char** argv) {
   add_suite<71>("rank-one-block-n80", 80, 0, true, false, family::rank_one_block, time_adjugate);
   add_suite<72>("rank-one-block-n120", 120, 0, true, false, family::rank_one_block, time_adjugate);
   add_suite<73>("rank-one-block-n190", 190, 0, true, false, family::rank_one_block, time_adjugate);
+  // The products of rectangles, of ranks n - 1, n/2, n/4 and 16; inverse
+  // and solve of the middle ones.
+  const unsigned singular = time_rank | time_inverse | time_solve;
+  add_suite<74>("rectangles-n64-r63", 64, 63, false, false, family::rectangles, time_rank);
+  add_suite<75>("rectangles-n64-r32", 64, 32, false, false, family::rectangles, singular);
+  add_suite<76>("rectangles-n64-r16", 64, 16, false, false, family::rectangles, time_rank);
+  add_suite<77>("rectangles-n300-r299", 300, 299, false, false, family::rectangles, time_rank);
+  add_suite<78>("rectangles-n300-r150", 300, 150, false, false, family::rectangles,
+                singular | time_det);
+  add_suite<79>("rectangles-n300-r75", 300, 75, false, false, family::rectangles, time_rank);
+  add_suite<80>("rectangles-n300-r16", 300, 16, false, false, family::rectangles, time_rank);
+  add_suite<81>("generic-rectangles-n64-r32", 64, 32, false, false, family::generic_rectangles,
+                time_rank);
+  add_suite<82>("generic-rectangles-n300-r150", 300, 150, false, false, family::generic_rectangles,
+                time_rank);
+  // At n = 1000 only with EXACT_LINALG_BENCH_LARGE set: FLINT's determinant
+  // there takes half a minute a call, its solve twenty seconds.
+  if (std::getenv("EXACT_LINALG_BENCH_LARGE") != nullptr) {
+    add_suite<83>("rectangles-n1000-r999", 1000, 999, false, false, family::rectangles, time_rank);
+    add_suite<84>("rectangles-n1000-r500", 1000, 500, false, false, family::rectangles,
+                  singular | time_det);
+    add_suite<85>("rectangles-n1000-r250", 1000, 250, false, false, family::rectangles, time_rank);
+    add_suite<86>("rectangles-n1000-r16", 1000, 16, false, false, family::rectangles, time_rank);
+  }
 #ifndef EXACT_LINALG_HAVE_FLINT
   std::printf("FLINT not found: ours alone\n");
 #endif

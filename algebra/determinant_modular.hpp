@@ -10,7 +10,8 @@
 // rows' least common multiples of denominators, so that L det is the
 // determinant of a whole matrix, at most Hadamard's bound H in size):
 // below D H + L |N|, which for whole entries and a whole candidate is
-// H + |N|.
+// H + |N|. A matrix singular modulo the first prime takes the rank's
+// certificate first: a rank below n is det = 0.
 #ifndef EXACT_LINALG_ALGEBRA_DETERMINANT_MODULAR_HPP
 #define EXACT_LINALG_ALGEBRA_DETERMINANT_MODULAR_HPP
 
@@ -186,6 +187,11 @@ inline cnumber determinant_modular(const matrix& a) {
   determinant_residues first;
   determinant_residues second;
   next_residues(first);
+  // Singular modulo the first prime: a proven rank below n proves det = 0,
+  // usually from one prime's kernel, where Hadamard's bound on det would
+  // take every prime it passes. A rank of n leaves the walk below, whose
+  // primes then turn the candidate 0 down.
+  if (first.re == 0 && first.im == 0 && rank_by_word_primes(a) < n) return cnumber(0, 0);
   next_residues(second);
   part_rebuilder rebuilder(first.prime, second.prime);
   fraction re;

@@ -90,6 +90,39 @@ TEST(ModularDeterminant, UnimodularMatricesOfManySizes) {
   }
 }
 
+// Singular matrices whose determinant the rank's certificate proves 0: a
+// product of 20 x 10 and 10 x 20 rectangles of 60-bit entries (Hadamard's
+// bound on det past 1200 bits), real and times 1 + i. The determinant
+// equal to the first prime, 0 modulo it (RegressionEdgesOfTheRange), is
+// the candidate 0 turned down.
+TEST(ModularDeterminant, SingularMatricesByTheRanksCertificate) {
+  std::mt19937_64 rng(8);
+  const long long size = 20;
+  const long long inner = 10;
+  std::vector<std::vector<long long>> left(size, std::vector<long long>(inner));
+  std::vector<std::vector<long long>> right(inner, std::vector<long long>(size));
+  for (auto& row : left) {
+    for (auto& e : row) e = static_cast<long long>(rng() >> 4) - (1LL << 59);
+  }
+  for (auto& row : right) {
+    for (auto& e : row) e = static_cast<long long>(rng() % 3) - 1;
+  }
+  for (const cnumber& unit : {cnumber(1, 0), cnumber(1, 1)}) {
+    matrix product(size, size);
+    for (long long i = 0; i < size; ++i) {
+      for (long long j = 0; j < size; ++j) {
+        long long sum = 0;
+        for (long long k = 0; k < inner; ++k) {
+          sum += left[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)] *
+                 right[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
+        }
+        product.set_entry(i, j, cnumber(sum, 0) * unit);
+      }
+    }
+    EXPECT_EQ(determinant(product), cnumber(0, 0));
+  }
+}
+
 // The 64-bit elimination of small real matrices against the modular
 // determinant. Hadamard matrices reach Hadamard's bound, so scaled ones sit
 // on either side of the width where no step is checked: 80 H_8 has

@@ -92,93 +92,219 @@ inline double minor_bound_bits(const buffer<double>& row_bits, long long r, bool
   return gaussian ? 2 * bits : bits;
 }
 
+// The entries of a buffer, one type for every run that cleared_run clears
+// here, so that it is compiled once.
+struct held_entries {
+  const buffer<cnumber>& held;
+  cnumber operator()(long long k) const { return held[static_cast<std::size_t>(k)]; }
+};
+
+// The rows of a (of its transpose, with transposed) as whole numbers, each
+// row times the least common multiple of the denominators of its real and
+// imaginary parts: checks x cols, row-major, the real parts into re and,
+// for Gaussian entries, the imaginary ones into im (else left empty); the
+// largest magnitude among them into largest. A row times a nonzero whole
+// number is 0 against a vector where the row is, so the kernel is the
+// same. False where a multiple or a part leaves 64 bits.
+inline bool whole_rows(const matrix& a, bool transposed, bool gaussian, buffer<long long>& re,
+                       buffer<long long>& im, std::uint64_t& largest) {
+  const long long checks = transposed ? a.get_num_cols() : a.get_num_rows();
+  const long long cols = transposed ? a.get_num_rows() : a.get_num_cols();
+  const long long parts = gaussian ? 2 : 1;
+  re.assign(static_cast<std::size_t>(checks * cols), 0);
+  im.assign(gaussian ? static_cast<std::size_t>(checks * cols) : 0, 0);
+  buffer<long long> run(static_cast<std::size_t>(parts * cols));
+  buffer<cnumber> entries(static_cast<std::size_t>(parts * cols));
+  largest = 0;
+  for (long long i = 0; i < checks; ++i) {
+    // The row's parts as one run: its real parts, then its imaginary ones.
+    for (long long j = 0; j < cols; ++j) {
+      const cnumber z = transposed ? a.get_entry(j, i) : a.get_entry(i, j);
+      entries[static_cast<std::size_t>(j)] = cnumber(z.get_r(), fraction());
+      if (gaussian) entries[static_cast<std::size_t>(cols + j)] = cnumber(z.get_i(), fraction());
+    }
+    std::uint64_t scale = 1;
+    if (!cleared_run(held_entries{entries}, parts * cols, run.data(), scale,
+                     static_cast<std::uint64_t>(LLONG_MAX))) {
+      return false;
+    }
+    for (long long k = 0; k < parts * cols; ++k) {
+      const long long v = run[static_cast<std::size_t>(k)];
+      largest = std::max(largest, magnitude(v));
+      (k < cols ? re[static_cast<std::size_t>(i * cols + k)]
+                : im[static_cast<std::size_t>(i * cols + k - cols)]) = v;
+    }
+  }
+  return true;
+}
+
+// Whether whole (checks x cols, row-major) times the kernel basis below is
+// 0 exactly, from an exact product. The basis has a column for each free
+// column f (free[c], c < count): scale[c] at f, 0 at the other free columns
+// and basis[t * count + c] at the pivot column pivots[t] (r x count,
+// row-major). Each entry of the product is a sum of r + 1 terms, each a
+// product of an entry of whole (below 2^bits_whole in magnitude) and one of
+// the basis (below 2^bits_basis), so every partial sum is below
+// (r + 1) 2^(bits_whole + bits_basis) = 2^bound in magnitude. Where bound is
+// at most 53 every product and partial sum is a whole number that a double
+// holds exactly, so that sums in doubles are exact (and twice as many go at
+// once); where it is at most 127, in an __int128; no step needs a check
+// either way. False where bound passes 127, or an entry of the product is
+// not 0.
+inline bool annihilates(const buffer<long long>& whole, long long checks, long long cols,
+                        const buffer<long long>& pivots, const buffer<long long>& free,
+                        const buffer<long long>& basis, const buffer<long long>& scale,
+                        int bits_whole, int bits_basis) {
+  const auto r = static_cast<long long>(pivots.size());
+  const auto count = static_cast<long long>(free.size());
+  int bits_terms = 0;
+  while ((1LL << bits_terms) < r + 1) ++bits_terms;
+  const int bound = bits_whole + bits_basis + bits_terms;
+  if (bound > 127) return false;
+  const auto by_rows = [&](auto zero, const auto* terms_of) {
+    using sum_type = decltype(zero);
+    buffer<sum_type> sums(static_cast<std::size_t>(count));
+    for (long long i = 0; i < checks; ++i) {
+      const long long* row = whole.data() + i * cols;
+      for (long long c = 0; c < count; ++c) {
+        sums[static_cast<std::size_t>(c)] =
+            static_cast<sum_type>(row[free[static_cast<std::size_t>(c)]]) *
+            static_cast<sum_type>(scale[static_cast<std::size_t>(c)]);
+      }
+      for (long long t = 0; t < r; ++t) {
+        const long long factor = row[pivots[static_cast<std::size_t>(t)]];
+        if (factor == 0) continue;
+        const auto f = static_cast<sum_type>(factor);
+        const auto* terms = terms_of + t * count;
+        sum_type* out = sums.data();
+        for (long long c = 0; c < count; ++c) out[c] += f * static_cast<sum_type>(terms[c]);
+      }
+      for (const sum_type s : sums) {
+        if (s != 0) return false;
+      }
+    }
+    return true;
+  };
+  if (bound <= 53) {
+    buffer<double> in_doubles(basis.size());
+    for (std::size_t k = 0; k < basis.size(); ++k) {
+      in_doubles[k] = static_cast<double>(basis[k]);
+    }
+    return by_rows(0.0, in_doubles.data());
+  }
+  return by_rows(int128{0}, basis.data());
+}
+
+// The count of bits of a magnitude: 2^bits is above it.
+inline int bit_width(std::uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); }
+
 // Whether the kernel basis of an echelon form modulo p (pivots 1) rebuilds
 // into fractions (terms below sqrt(p / 2)) that the matrix is shown to
 // annihilate exactly. The form is of a, or of its transpose with
 // transposed; it has rows x cols entries, rank r and the given pivot
 // columns. The vector of a free column f is 1 there, 0 at the other free
 // columns and, from the last pivot row up, minus the rest of the row times
-// the entries found: r^2 steps each. Each row is checked on 128 bits, the
-// row's denominators on the vector's support and the vector's cleared;
-// false where that does not fit (or an entry there is not real), for the
-// caller's next certificate.
+// the entries found: r^2 steps each. Each vector is cleared of its
+// denominators and the rows of the matrix of theirs (whole_rows), and the
+// whole numbers' product is taken exactly (annihilates): false where
+// something does not fit 64 bits or the bound there, for the caller's next
+// certificate.
 inline bool kernel_certifies(const matrix& a, bool transposed, const buffer<std::uint64_t>& m,
                              long long cols, long long r, const buffer<long long>& pivots,
-                             const word_modulus& p) {
+                             const word_modulus& p, bool gaussian) {
   const auto bound = static_cast<uint128>(fp::sqrt(static_cast<double>(p.modulus() / 2))) - 1;
   buffer<char> is_pivot(static_cast<std::size_t>(cols), 0);
   for (const long long c : pivots) is_pivot[static_cast<std::size_t>(c)] = 1;
-  // The rows of the oriented matrix (a, or its transpose), each checked
-  // against x on x's support.
-  const long long checks = transposed ? a.get_num_cols() : a.get_num_rows();
-  const auto entry = [&](long long row, long long col) {
-    return transposed ? a.get_entry(col, row) : a.get_entry(row, col);
-  };
-  const auto most = static_cast<std::size_t>(r + 1);
-  buffer<long long> support(most);
-  buffer<std::uint64_t> forms(most);
-  buffer<cnumber> x(most);
-  buffer<long long> cleared(most);
-  buffer<fraction> on_support(most);  // a row's entries there
+  buffer<long long> free;
   for (long long f = 0; f < cols; ++f) {
-    if (is_pivot[static_cast<std::size_t>(f)] != 0) continue;
+    if (is_pivot[static_cast<std::size_t>(f)] == 0) free.push_back(f);
+  }
+  const auto count = static_cast<long long>(free.size());
+  // The basis a block of free columns at a time, so that a basis that does
+  // not rebuild is found at the cost of one block: the forms at the pivots,
+  // r x width, from the last pivot row up (row i of the form says x_i + the
+  // rest of the row times x = 0), each row a run over the block's columns.
+  constexpr long long block = 32;
+  buffer<std::uint64_t> forms(static_cast<std::size_t>(r * block));
+  buffer<uint128> sums(static_cast<std::size_t>(block));
+  buffer<std::uint64_t> carries(static_cast<std::size_t>(block));
+  buffer<cnumber> x(static_cast<std::size_t>(r + 1));
+  buffer<long long> cleared(static_cast<std::size_t>(r + 1));
+  buffer<long long> basis(static_cast<std::size_t>(r * count));
+  buffer<long long> scale(static_cast<std::size_t>(count));
+  std::uint64_t largest_basis = 0;
+  for (long long first = 0; first < count; first += block) {
+    const long long width = std::min(block, count - first);
     for (long long i = r - 1; i >= 0; --i) {
       const std::uint64_t* row = m.data() + i * cols;
-      std::uint64_t sum = row[f];
+      // The products of forms summed whole, past 128 bits into carries,
+      // and reduced once: the sum of the forms' products over R (REDC's
+      // 2^64) is the form of the sum of the values' products.
+      for (long long c = 0; c < width; ++c) {
+        sums[static_cast<std::size_t>(c)] = 0;
+        carries[static_cast<std::size_t>(c)] = 0;
+      }
       for (long long k = i + 1; k < r; ++k) {
         const std::uint64_t v = row[pivots[static_cast<std::size_t>(k)]];
-        if (v != 0) sum = p.add(sum, p.multiply(v, forms[static_cast<std::size_t>(k)]));
-      }
-      forms[static_cast<std::size_t>(i)] = p.subtract(0, sum);
-    }
-    // x on its support: the pivot entries that are not 0, and f's 1.
-    std::size_t size = 0;
-    for (long long i = 0; i < r; ++i) {
-      const std::uint64_t form = forms[static_cast<std::size_t>(i)];
-      if (form == 0) continue;
-      const bounded_fraction q = reconstruct_fraction(p.leave(form), p.modulus(), bound);
-      if (!q.found) return false;
-      support[size] = pivots[static_cast<std::size_t>(i)];
-      x[size++] = cnumber(fraction_parts::make(q.negative, q.num, q.den), 0);
-    }
-    support[size] = f;
-    x[size++] = cnumber(1, 0);
-    // L x on 64 bits, L the denominators' least common multiple.
-    std::uint64_t scale = 1;
-    if (!cleared_run([&x](long long k) { return x[static_cast<std::size_t>(k)]; },
-                     static_cast<long long>(size), cleared.data(), scale,
-                     static_cast<std::uint64_t>(LLONG_MAX))) {
-      return false;
-    }
-    for (long long row = 0; row < checks; ++row) {
-      // L row . x, L the least common multiple of the row's denominators
-      // on the support.
-      std::uint64_t lcm = 1;
-      for (std::size_t k = 0; k < size; ++k) {
-        const cnumber z = entry(row, support[k]);
-        if (!(z.get_i() == 0)) return false;
-        on_support[k] = z.get_r();
-        const std::uint64_t den = fraction_parts::den(on_support[k]);
-        if (__builtin_mul_overflow(lcm, den / gcd(lcm, den), &lcm)) return false;
-      }
-      int128 sum = 0;
-      for (std::size_t k = 0; k < size; ++k) {
-        const fraction& q = on_support[k];
-        std::uint64_t e = 0;
-        if (fraction_parts::num(q) == 0) continue;
-        if (__builtin_mul_overflow(fraction_parts::num(q), lcm / fraction_parts::den(q), &e) ||
-            e > static_cast<std::uint64_t>(LLONG_MAX)) {
-          return false;
-        }
-        const int128 term = static_cast<int128>(e) * cleared[k];
-        if (__builtin_add_overflow(sum, fraction_parts::negative(q) ? -term : term, &sum)) {
-          return false;
+        if (v == 0) continue;
+        const std::uint64_t* below = forms.data() + k * width;
+        for (long long c = 0; c < width; ++c) {
+          const uint128 before = sums[static_cast<std::size_t>(c)];
+          sums[static_cast<std::size_t>(c)] += static_cast<uint128>(v) * below[c];
+          carries[static_cast<std::size_t>(c)] += sums[static_cast<std::size_t>(c)] < before;
         }
       }
-      if (sum != 0) return false;
+      std::uint64_t* out = forms.data() + i * width;
+      const uint128 modulus = p.modulus();
+      for (long long c = 0; c < width; ++c) {
+        const uint128 sum = sums[static_cast<std::size_t>(c)];
+        const uint128 high =
+            (static_cast<uint128>(carries[static_cast<std::size_t>(c)]) << 64 | sum >> 64) %
+            modulus;
+        const auto reduced =
+            static_cast<std::uint64_t>((high << 64 | static_cast<std::uint64_t>(sum)) % modulus);
+        out[c] =
+            p.subtract(0, p.add(row[free[static_cast<std::size_t>(first + c)]], p.leave(reduced)));
+      }
+    }
+    for (long long c = 0; c < width; ++c) {
+      // x at the pivots, then the free column's 1.
+      for (long long i = 0; i < r; ++i) {
+        const std::uint64_t form = forms[static_cast<std::size_t>(i * width + c)];
+        x[static_cast<std::size_t>(i)] = cnumber(0, 0);
+        if (form == 0) continue;
+        const bounded_fraction q = reconstruct_fraction(p.leave(form), p.modulus(), bound);
+        if (!q.found) return false;
+        x[static_cast<std::size_t>(i)] = cnumber(fraction_parts::make(q.negative, q.num, q.den), 0);
+      }
+      x[static_cast<std::size_t>(r)] = cnumber(1, 0);
+      // L x on 64 bits, L the denominators' least common multiple.
+      std::uint64_t multiple = 1;
+      if (!cleared_run(held_entries{x}, r + 1, cleared.data(), multiple,
+                       static_cast<std::uint64_t>(LLONG_MAX))) {
+        return false;
+      }
+      for (long long i = 0; i < r; ++i) {
+        const long long v = cleared[static_cast<std::size_t>(i)];
+        basis[static_cast<std::size_t>(i * count + first + c)] = v;
+        largest_basis = std::max(largest_basis, magnitude(v));
+      }
+      scale[static_cast<std::size_t>(first + c)] = static_cast<long long>(multiple);
+      largest_basis = std::max(largest_basis, multiple);
     }
   }
-  return true;
+  buffer<long long> re;
+  buffer<long long> im;
+  std::uint64_t largest_whole = 0;
+  if (!whole_rows(a, transposed, gaussian, re, im, largest_whole)) return false;
+  const long long checks = transposed ? a.get_num_cols() : a.get_num_rows();
+  // A real basis annihilates a Gaussian row where it annihilates both its
+  // parts.
+  const int bits_whole = bit_width(largest_whole);
+  const int bits_basis = bit_width(largest_basis);
+  return annihilates(re, checks, cols, pivots, free, basis, scale, bits_whole, bits_basis) &&
+         (!gaussian ||
+          annihilates(im, checks, cols, pivots, free, basis, scale, bits_whole, bits_basis));
 }
 
 // The nonzero entries of each row and column of a, and the kinds of its
@@ -340,9 +466,9 @@ inline long long rank_by_word_primes(const matrix& a, const nonzero_counts* know
   // took 8 % longer to compile than with one call; out of line, 3 %).
   buffer<long long> transposed_pivots;
   const auto kernel_proves = [&](const residue_field& at) __attribute__((noinline)) {
-    if (kernel_certifies(a, false, m, cols, best, pivots, at.mod)) return true;
+    if (kernel_certifies(a, false, m, cols, best, pivots, at.mod, gaussian)) return true;
     return residues_of(a, at, true, m) && eliminate(at, true, transposed_pivots) == best &&
-           kernel_certifies(a, true, m, rows, best, transposed_pivots, at.mod);
+           kernel_certifies(a, true, m, rows, best, transposed_pivots, at.mod, gaussian);
   };
   if (kernel_proves(field)) return best;
 

@@ -209,6 +209,54 @@ TEST(RankAtScale, EachCertificateAndTheCandidatesItTurnsDown) {
   EXPECT_EQ(rank(rational), n);
 }
 
+// The kernel check is one exact product of whole numbers: it takes the
+// basis an echelon form gives and turns down one that is off by one in a
+// single entry, for a real and a Gaussian matrix; and it refuses a product
+// whose proven bound passes 2^127, where an __int128 sum could wrap to 0.
+TEST(RankAtScale, KernelCheckTurnsDownAWrongBasisAndAnUnprovenBound) {
+  namespace detail = exact_linalg::detail;
+  const detail::residue_field field = detail::prime_walk(false).next();
+  const detail::word_modulus& p = field.mod;
+  // a = [[1, 2, 3], [2, 4, 6]] of rank 1: its echelon form modulo p has the
+  // row (1, 2, 3) above a zero row, and the kernel (-2, 1, 0), (-3, 0, 1).
+  // A Gaussian a times 1 + i has the same kernel.
+  const auto form = [&p](long long v) { return detail::form_of(v, p); };
+  const detail::buffer<long long> pivots(1, 0);
+  for (const bool gaussian : {false, true}) {
+    SCOPED_TRACE(gaussian ? "gaussian" : "real");
+    const cnumber unit = gaussian ? cnumber(1, 1) : cnumber(1, 0);
+    matrix a(2, 3);
+    for (long long j = 0; j < 3; ++j) {
+      a.set_entry(0, j, cnumber(j + 1, 0) * unit);
+      a.set_entry(1, j, cnumber(2 * (j + 1), 0) * unit);
+    }
+    detail::buffer<std::uint64_t> echelon{form(1), form(2), form(3), 0, 0, 0};
+    EXPECT_TRUE(detail::kernel_certifies(a, false, echelon, 3, 1, pivots, p, gaussian));
+    echelon[2] = form(4);  // the basis (-4, 0, 1) in place of (-3, 0, 1)
+    EXPECT_FALSE(detail::kernel_certifies(a, false, echelon, 3, 1, pivots, p, gaussian));
+  }
+  // One row of 16 entries 2^62 against a basis vector of 16 entries 2^62:
+  // the sum is 2^128, which an __int128 would hold as 0. The bound (17 terms
+  // below 2^(63 + 63)) passes 2^127, so the product is not taken.
+  const long long big = 1LL << 62;
+  const long long r = 16;
+  detail::buffer<long long> whole(static_cast<std::size_t>(r + 1), big);
+  whole[static_cast<std::size_t>(r)] = 0;
+  detail::buffer<long long> on_pivots;
+  for (long long t = 0; t < r; ++t) on_pivots.push_back(t);
+  const detail::buffer<long long> free(1, r);
+  const detail::buffer<long long> basis(static_cast<std::size_t>(r), big);
+  const detail::buffer<long long> scale(1, 1);
+  EXPECT_FALSE(detail::annihilates(whole, 1, r + 1, on_pivots, free, basis, scale, 63, 63));
+  // Within the bound the product is taken: 16 2^62 is not 0, and a basis
+  // vector that pairs each 2^62 with a -2^62 sums to 0.
+  const detail::buffer<long long> ones(static_cast<std::size_t>(r), 1);
+  EXPECT_FALSE(detail::annihilates(whole, 1, r + 1, on_pivots, free, ones, scale, 63, 1));
+  detail::buffer<long long> pairs = ones;
+  for (long long t = 0; t < r; t += 2) pairs[static_cast<std::size_t>(t)] = -1;
+  EXPECT_TRUE(detail::annihilates(whole, 1, r + 1, on_pivots, free, pairs, scale, 63, 1));
+}
+
 // The first word prime p divides every (n - 1)-minor of a matrix of rank
 // n - 1, as anyone can arrange, the order of the primes being fixed: modulo
 // p the rank is n - 2 and both kernels are no kernels. The next prime's

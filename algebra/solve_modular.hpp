@@ -19,6 +19,7 @@
 #ifndef EXACT_LINALG_ALGEBRA_SOLVE_MODULAR_HPP
 #define EXACT_LINALG_ALGEBRA_SOLVE_MODULAR_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -240,24 +241,42 @@ inline bool small_whole_inverse(const matrix& a, matrix_result& out) {
   return true;
 }
 
-// A singular square a of rank r: [a | b] of a larger rank has no
-// solution, which the ranks alone prove where the zero pattern makes them
-// cheap; else the system goes as systems of any shape do (the reduced form
-// of [a | b] they take proves a pivot in b's columns itself, where a rank
-// of [a | b] first would be one more elimination: the deficient 32 x 32
-// systems took 1.2 times as long with it). r is -1 where the heap had no
-// room for the rank: too_large then, which no rank of [a | b] passes for a
-// proof.
-inline matrix_result singular_square_system(const matrix& a, const matrix& b, long long r) {
+// Whether [a | b] has a rank above r modulo a word prime, which proves
+// that it has one over the rationals (a minor nonzero modulo p is
+// nonzero), without a copy of [a | b]: its image is a's and b's side by
+// side, one elimination. False where the first primes divide a
+// denominator.
+inline bool joined_rank_above(const matrix& a, const matrix& b, long long r) {
   const long long n = a.get_num_rows();
+  const long long k = b.get_num_cols();
+  const long long width = n + k;
+  prime_walk primes(kinds_of(a).gaussian || kinds_of(b).gaussian);
+  buffer<std::uint64_t> left;
+  buffer<std::uint64_t> right;
+  for (int tries = 0; tries < 4; ++tries) {
+    const residue_field field = primes.next();
+    if (!residues_of(a, field, false, left) || !residues_of(b, field, false, right)) continue;
+    buffer<std::uint64_t> joined(static_cast<std::size_t>(n * width));
+    for (long long i = 0; i < n; ++i) {
+      std::copy(left.begin() + i * n, left.begin() + (i + 1) * n, joined.begin() + i * width);
+      std::copy(right.begin() + i * k, right.begin() + (i + 1) * k, joined.begin() + i * width + n);
+    }
+    left = buffer<std::uint64_t>();
+    buffer<long long> pivots;
+    return eliminate_modulo(joined, n, width, field.mod, false, pivots) > r;
+  }
+  return false;
+}
+
+// A singular square a of rank r: [a | b] of a larger rank has no
+// solution, which one prime's image of [a | b] usually proves (a random b
+// is almost never in a's columns); else the system goes as systems of any
+// shape do (the reduced form of [a | b] they take proves a pivot in b's
+// columns itself). r is -1 where the heap had no room for the rank:
+// too_large then, which no rank of [a | b] passes for a proof.
+inline matrix_result singular_square_system(const matrix& a, const matrix& b, long long r) {
   if (r < 0) return matrix_result{outcome::too_large, matrix(0, 0)};
-  const matrix joined = beside(a, b);
-  if (!has_shape(joined, n, n + b.get_num_cols())) {
-    return matrix_result{outcome::too_large, matrix(0, 0)};
-  }
-  if (nonzero_counts(joined).worth_peeling() && rank_any(joined) > r) {
-    return matrix_result{outcome::inconsistent, matrix(0, 0)};
-  }
+  if (joined_rank_above(a, b, r)) return matrix_result{outcome::inconsistent, matrix(0, 0)};
   return solve_any(a, b);
 }
 
