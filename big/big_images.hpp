@@ -30,6 +30,25 @@ inline std::uint64_t residue_of_big(const big_integer& v, std::uint64_t p) {
 #endif
 }
 
+// acc += x y (acc -= x y with subtract), in place: GMP's mpz_addmul, where
+// acc = acc + x * y would make two fresh integers for every term.
+inline void add_product(big_integer& acc, const big_integer& x, const big_integer& y,
+                        bool subtract = false) {
+#ifdef EXACT_LINALG_BIG_CPP_INT
+  if (subtract) {
+    acc -= x * y;
+  } else {
+    acc += x * y;
+  }
+#else
+  if (subtract) {
+    mpz_submul(acc.backend().data(), x.backend().data(), y.backend().data());
+  } else {
+    mpz_addmul(acc.backend().data(), x.backend().data(), y.backend().data());
+  }
+#endif
+}
+
 // The rows of a matrix, each times the least common multiple of its parts'
 // denominators, real and imaginary alike: whole numbers, row after row.
 // scale is the product of the multiples, so that the cleared matrix's
@@ -93,8 +112,8 @@ inline std::vector<big_integer> squared_row_norms(const whole_rows& w) {
     big_integer& s = norms[static_cast<std::size_t>(i)];
     for (long long j = 0; j < w.cols; ++j) {
       const auto k = static_cast<std::size_t>(i * w.cols + j);
-      s += w.re[k] * w.re[k];
-      if (w.gaussian) s += w.im[k] * w.im[k];
+      add_product(s, w.re[k], w.re[k]);
+      if (w.gaussian) add_product(s, w.im[k], w.im[k]);
     }
   }
   return norms;

@@ -48,11 +48,11 @@ inline big_matrix product_cleared(const big_matrix& a, const big_matrix& b) {
       for (long long k = 0; k < inner; ++k) {
         const auto x = static_cast<std::size_t>(i * inner + k);
         const auto y = static_cast<std::size_t>(j * inner + k);
-        re += left.re[x] * right.re[y];
+        add_product(re, left.re[x], right.re[y]);
         if (!gaussian) continue;
-        if (left.gaussian && right.gaussian) re -= left.im[x] * right.im[y];
-        if (left.gaussian) im += left.im[x] * right.re[y];
-        if (right.gaussian) im += left.re[x] * right.im[y];
+        if (left.gaussian && right.gaussian) add_product(re, left.im[x], right.im[y], true);
+        if (left.gaussian) add_product(im, left.im[x], right.re[y]);
+        if (right.gaussian) add_product(im, left.re[x], right.im[y]);
       }
       const big_integer den = left.multiples[static_cast<std::size_t>(i)] *
                               right.multiples[static_cast<std::size_t>(j)];
