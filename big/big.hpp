@@ -11,7 +11,7 @@
 //                 to_cnumber(z)
 //   big_matrix    rows x cols of big_cnumber, matrix's boxed layout
 //                 to_matrix(m), big_matrix(m)
-//   determinant, rank, a * b, power, inverse: algebra.hpp's names over
+//   determinant, rank, a * b, power, inverse, solve: algebra.hpp's names over
 //                 big_matrix, exact at any size (big_algebra.hpp)
 #ifndef EXACT_LINALG_BIG_BIG_HPP
 #define EXACT_LINALG_BIG_BIG_HPP

@@ -1,5 +1,6 @@
 // The algebra of big matrices, with algebra.hpp's names and outcome
-// conventions: determinant, product, power, rank and inverse, exact at any
+// conventions: determinant, product, power, rank, inverse and the solution of square
+// systems, exact at any
 // size of entry. Here too_large means only that the heap had no room for a
 // matrix's block (GMP's own allocations follow big_fraction's policy), or
 // that an operand has a 1/0 part.
@@ -131,6 +132,32 @@ inline big_matrix_result inverse(const big_matrix& a) {
     big_matrix inv(0, 0);
     const outcome status = detail::inverse_gauss_jordan(a, inv);
     return big_matrix_result{status, std::move(inv)};
+  } catch (const std::bad_alloc&) {
+    return big_matrix_result{outcome::too_large, big_matrix(0, 0)};
+  }
+}
+
+// X with a X = b for a square a: exact with the one solution; singular
+// where a is singular (the 64-bit solve's not_unique and inconsistent are
+// not told apart here); shape_mismatch where a is not square or b has
+// other rows; too_large for a 1/0 part or where the heap had no room.
+// Gauss-Jordan elimination of [a | b] in exact big rationals.
+inline big_matrix_result solve(const big_matrix& a, const big_matrix& b) {
+  namespace detail = exact_linalg::detail;
+  if (a.get_num_rows() != a.get_num_cols() || b.get_num_rows() != a.get_num_rows()) {
+    return big_matrix_result{outcome::shape_mismatch, big_matrix(0, 0)};
+  }
+  if (!detail::all_finite(a) || !detail::all_finite(b)) {
+    return big_matrix_result{outcome::too_large, big_matrix(0, 0)};
+  }
+  try {
+    big_matrix x = b.copy();
+    if (x.get_num_rows() != b.get_num_rows() || x.get_num_cols() != b.get_num_cols()) {
+      return big_matrix_result{outcome::too_large, big_matrix(0, 0)};
+    }
+    const outcome status = detail::solve_gauss_jordan(a, x);
+    if (status != outcome::exact) return big_matrix_result{status, big_matrix(0, 0)};
+    return big_matrix_result{outcome::exact, std::move(x)};
   } catch (const std::bad_alloc&) {
     return big_matrix_result{outcome::too_large, big_matrix(0, 0)};
   }

@@ -319,6 +319,34 @@ TEST(BigInverse, TimesTheMatrixIsTheIdentity) {
   EXPECT_EQ(inverse(big_matrix(2, 1)).status, outcome::shape_mismatch);
 }
 
+TEST(BigSolve, TheSolutionSatisfiesTheSystem) {
+  std::mt19937_64 rng(23);
+  const kind kinds[] = {kind::rational, kind::gaussian, kind::wide};
+  for (const kind k : kinds) {
+    SCOPED_TRACE(static_cast<int>(k));
+    const oracle_matrix a = random_matrix(6, 6, k, rng);
+    const oracle_matrix b = random_matrix(6, 2, k, rng);
+    const big_matrix_result x = solve(big_of(a), big_of(b));
+    ASSERT_EQ(x.status, outcome::exact);
+    ASSERT_EQ(x.value.get_num_cols(), 2);
+    oracle_matrix xs(6, std::vector<gauss>(2, gauss{0, 0}));
+    for (long long i = 0; i < 6; ++i) {
+      for (long long j = 0; j < 2; ++j) {
+        const big_cnumber& z = x.value[i][j];
+        xs[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+            gauss{mpq_of(z.get_r()), mpq_of(z.get_i())};
+      }
+    }
+    EXPECT_EQ(big_of(oracle_product(a, xs)), big_of(b));
+  }
+  // Singular: two equal rows; shapes.
+  oracle_matrix s = random_matrix(3, 3, kind::wide, rng);
+  s[2] = s[0];
+  EXPECT_EQ(solve(big_of(s), big_matrix(3, 1)).status, outcome::singular);
+  EXPECT_EQ(solve(big_matrix(2, 3), big_matrix(2, 1)).status, outcome::shape_mismatch);
+  EXPECT_EQ(solve(big_matrix(2, 2), big_matrix(3, 1)).status, outcome::shape_mismatch);
+}
+
 TEST(BigRank, AgreesWithEliminationOverMpq) {
   std::mt19937_64 rng(19);
   const kind kinds[] = {kind::small_whole, kind::rational, kind::gaussian, kind::wide};
