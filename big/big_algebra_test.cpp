@@ -201,30 +201,38 @@ TEST(BigDeterminant, ShapesAndMissingValues) {
   EXPECT_EQ(determinant(a), unknown);
 }
 
-// A Hadamard matrix times c has |det| = 16 c^4, Hadamard's bound itself: the
-// fewest primes whose product passes twice the bound are needed, and one
-// fewer gives the wrong symmetric residue.
+// A Hadamard matrix times c has |det| = 16 c^4, Hadamard's bound H itself.
+// With c the largest whole number for which 16 c^4 is below p q (p, q the
+// walk's first two primes), H lies in (p q / 2, p q): two primes pass H
+// but not 2 H, and their symmetric residue is H - p q. The bound must take
+// a third.
 TEST(BigDeterminantCertificate, TheBoundDecidesHowManyPrimes) {
+  namespace detail = exact_linalg::detail;
+  detail::prime_walk walk(false);
+  const detail::big_integer p = walk.next().mod.modulus();
+  const detail::big_integer q = walk.next().mod.modulus();
+  const detail::big_integer c = sqrt(sqrt(detail::big_integer(p * q / 16)));
   const std::int8_t signs[4][4] = {{1, 1, 1, 1}, {1, -1, 1, -1}, {1, 1, -1, -1}, {1, -1, -1, 1}};
-  const big_fraction c = pow(big_fraction(2), 100);
   big_matrix a(4, 4);
   for (long long i = 0; i < 4; ++i) {
-    for (long long j = 0; j < 4; ++j) a[i][j] = big_cnumber(c * big_fraction(signs[i][j]));
+    for (long long j = 0; j < 4; ++j) a[i][j] = big_cnumber(big_of(c * signs[i][j]));
   }
-  const big_fraction det = big_fraction(16) * pow(c, 4);
+  const detail::big_integer h = 16 * c * c * c * c;
+  ASSERT_TRUE(2 * h > p * q && h < p * q);
   long long used = 0;
-  EXPECT_EQ(exact_linalg::detail::determinant_big_modular(a, &used), big_cnumber(det));
-  ASSERT_GE(used, 2);
-  exact_linalg::detail::whole_rows w;
-  ASSERT_TRUE(exact_linalg::detail::cleared_rows(a, w));
-  const exact_linalg::detail::big_integer bound = exact_linalg::detail::hadamard_square(w);
-  exact_linalg::detail::whole_determinant_images images(w);
-  for (long long k = 1; k < used; ++k) images.next();
-  EXPECT_FALSE(exact_linalg::detail::passes_twice_hadamard(images.modulus(), bound));
-  EXPECT_NE(big_of(images.re()), det);
+  EXPECT_EQ(detail::determinant_big_modular(a, &used), big_cnumber(big_of(h)));
+  EXPECT_EQ(used, 3);
+  detail::whole_rows w;
+  ASSERT_TRUE(detail::cleared_rows(a, w));
+  const detail::big_integer bound = detail::hadamard_square(w);
+  detail::whole_determinant_images images(w);
   images.next();
-  EXPECT_TRUE(exact_linalg::detail::passes_twice_hadamard(images.modulus(), bound));
-  EXPECT_EQ(big_of(images.re()), det);
+  images.next();
+  EXPECT_FALSE(detail::passes_twice_hadamard(images.modulus(), bound));
+  EXPECT_EQ(images.re(), h - p * q);
+  images.next();
+  EXPECT_TRUE(detail::passes_twice_hadamard(images.modulus(), bound));
+  EXPECT_EQ(images.re(), h);
 }
 
 TEST(BigProduct, AgreesWithTheOracle) {
@@ -294,6 +302,12 @@ TEST(BigPower, Outcomes) {
   big_matrix a(1, 1);
   a[0][0] = big_cnumber(big_fraction(1, 0), big_fraction(0));
   EXPECT_EQ(power(a, 2).status, outcome::too_large);
+  // The square of 2^(2^30) would have a field past max_power_bits: refused
+  // before it is made (GMP would abort where the heap has no room for it).
+  big_matrix wide(1, 1);
+  wide[0][0] = big_cnumber(big_of(exact_linalg::detail::big_integer(1) << (1 << 30)));
+  EXPECT_EQ(power(wide, 2).status, outcome::too_large);
+  EXPECT_EQ(power(wide, 1).status, outcome::exact);
 }
 
 TEST(BigInverse, TimesTheMatrixIsTheIdentity) {

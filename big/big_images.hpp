@@ -119,10 +119,9 @@ inline std::vector<big_integer> squared_row_norms(const whole_rows& w) {
   return norms;
 }
 
-// The forms modulo field's prime of w's entries, with i sent to root (the
-// form of a square root of -1, or its negative), row-major in m.
-// (Residues are taken once per prime in re_forms and im_forms, so the two
-// Gaussian images share them.)
+// The forms modulo p of w's real parts and (for Gaussian entries) its
+// imaginary parts, row-major: taken once per prime, so that both Gaussian
+// images share them.
 inline void whole_forms(const whole_rows& w, const word_modulus& p, buffer<std::uint64_t>& re_forms,
                         buffer<std::uint64_t>& im_forms) {
   const std::size_t count = w.re.size();
@@ -133,6 +132,8 @@ inline void whole_forms(const whole_rows& w, const word_modulus& p, buffer<std::
     if (w.gaussian) im_forms[k] = p.enter(residue_of_big(w.im[k], p.modulus()));
   }
 }
+// The image of the entries re + im i with i sent to root (the form of a
+// square root of -1, or its negative), row-major in m.
 inline void image_with_root(const buffer<std::uint64_t>& re_forms,
                             const buffer<std::uint64_t>& im_forms, const word_modulus& p,
                             std::uint64_t root, buffer<std::uint64_t>& m) {
