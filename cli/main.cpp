@@ -123,7 +123,8 @@ void print_help(std::ostream& os) {
         "  3  unreadable input, or a matrix the command cannot take; FILE:LINE:COLUMN:\n"
         "     on standard error says where\n"
         "  4  the answer has an entry with no 64-bit pair (too_large); built with the\n"
-        "     big tier, det, rank, product, power and inverse answer at any size\n"
+        "     big tier, det, rank, product, power, inverse and solve (of a nonsingular\n"
+        "     square system) answer at any size\n"
         "  5  no memory: the heap gave out, or the input or the answer is past what one\n"
         "     input may make the program hold; 'no memory for ...' on standard error\n"
         "     (standard output may hold the part of the answer written before)\n"
@@ -495,6 +496,32 @@ class program {
     w_.matrix_value(r.value);
     return answered;
   }
+  // The one solution of a square system, [A | b] split at bar where bar >=
+  // 0, else A and b: through the big tier. A singular A has no answer here
+  // (the 64-bit tier, which tells not_unique from inconsistent, had none).
+  int big_solve(long long bar) {
+    big_matrix a(0, 0);
+    big_matrix b(0, 0);
+    if (bar >= 0) {
+      const big_matrix ab = big_operand(0);
+      const long long rows = ab.get_num_rows();
+      a = big_matrix(rows, bar);
+      b = big_matrix(rows, ab.get_num_cols() - bar);
+      if (a.get_num_rows() != rows || b.get_num_rows() != rows) throw std::bad_alloc();
+      for (long long i = 0; i < rows; ++i) {
+        for (long long j = 0; j < ab.get_num_cols(); ++j) {
+          (j < bar ? a[i][j] : b[i][j - bar]) = ab[i][j];
+        }
+      }
+    } else {
+      a = big_operand(0);
+      b = big_operand(1);
+    }
+    const big_matrix_result x = solve(a, b);
+    if (x.status != outcome::exact) return too_large("the solution has an entry with no pair");
+    w_.matrix_value(x.value);
+    return answered;
+  }
   int big_inverse() {
     const big_matrix_result r = inverse(big_operand(0));
     if (r.status == outcome::singular) {
@@ -801,6 +828,11 @@ class program {
         w_.matrix_value(x.value);
         return answered;
       }
+#ifdef EXACT_LINALG_CLI_BIG
+      if (x.status == outcome::too_large && a.get_num_rows() == n && !cli::heap_refused()) {
+        return big_solve(first.bar);
+      }
+#endif
       return result_answer(x, "the solution");
     }
     const long long r = rank(a);

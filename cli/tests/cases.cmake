@@ -114,6 +114,10 @@ if(TARGET exact_linalg_big)
   exact_linalg_cli_case(big_product_wide 0 ARGS product wide_ab.txt)
   exact_linalg_cli_case(big_rank_wide 0 ARGS rank wide_rank.txt)
   exact_linalg_cli_case(big_inverse_wide_plain 0 ARGS inverse --format plain wide_a.txt)
+  exact_linalg_cli_case(big_solve_wide 0 ARGS solve wide_system.txt)
+  # A singular A with an entry past the pairs: the big tier's solve does not
+  # tell inconsistent from not_unique, so there is no answer.
+  exact_linalg_cli_case(big_solve_singular_wide 4 ARGS solve wide_singular_system.txt)
   exact_linalg_cli_case(big_trace_wide 4 ARGS trace wide_a.txt)
   exact_linalg_cli_case(big_det_steps_wide 4 ARGS det --steps wide_a.txt)
 else()
