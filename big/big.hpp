@@ -11,9 +11,12 @@
 //                 to_cnumber(z)
 //   big_matrix    rows x cols of big_cnumber, matrix's boxed layout
 //                 to_matrix(m), big_matrix(m)
+//   determinant, rank, a * b, power, inverse, solve: algebra.hpp's names over
+//                 big_matrix, exact at any size (big_algebra.hpp)
 #ifndef EXACT_LINALG_BIG_BIG_HPP
 #define EXACT_LINALG_BIG_BIG_HPP
 
+#include "big_algebra.hpp"
 #include "big_cnumber.hpp"
 #include "big_fraction.hpp"
 #include "big_matrix.hpp"

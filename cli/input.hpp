@@ -18,6 +18,9 @@
 
 #include <cstddef>
 #include <exact_linalg/algebra/algebra.hpp>
+#ifdef EXACT_LINALG_CLI_BIG
+#include <exact_linalg/big/big.hpp>
+#endif
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -48,10 +51,17 @@ struct input_error {
 // One matrix of the input: its entries, where it began, and where a "|"
 // marks b's columns the number of columns before it (-1 where there is
 // none).
+//
+// Built with the big tier, an entry with no 64-bit pair in a part is read
+// at its size: value holds 1/0 in both its parts and wide the entry, by its
+// place (row-major) in the matrix.
 struct input_matrix {
   matrix value{0, 0};
   long long bar = -1;
   position where;
+#ifdef EXACT_LINALG_CLI_BIG
+  std::vector<std::pair<long long, big_cnumber>> wide;
+#endif
 };
 
 // The matrices of one text in order, or the first error (and the matrices
@@ -323,6 +333,16 @@ class text_reader {
     entry_.str(spelled(token, with_blanks));
     cnumber z;
     entry_ >> z;
+#ifdef EXACT_LINALG_CLI_BIG
+    if (entry_.fail() && read_wide(token, with_blanks)) {
+      if (auto error = take_entry(start)) return error;
+      if (s.rows > 0 && r.count == s.cols) r.extra = start;
+      cells_.push_back(cnumber(fraction(1, 0), fraction(1, 0)));
+      ++r.count;
+      r.ends = stop;
+      return std::nullopt;
+    }
+#endif
     if (entry_.fail() || entry_.peek() != std::char_traits<char>::eof()) {
       return error_at(start, "cannot read " + quoted(token) +
                                  " as a number (3, -2, 3/4, 0.25, 2+3i, ... with 64-bit parts)");
@@ -340,6 +360,20 @@ class text_reader {
     r.ends = stop;
     return std::nullopt;
   }
+#ifdef EXACT_LINALG_CLI_BIG
+  // Whether token spells an entry at a size past the 64-bit pairs, which
+  // then goes to wide_ at the next cell's place.
+  bool read_wide(std::string_view token, bool with_blanks) {
+    std::string text = spelled(token, with_blanks);
+    const std::size_t first = text.find_first_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(" \t");
+    if (first == std::string::npos) return false;
+    std::optional<big_cnumber> z = big_cnumber::from_text(text.substr(first, last - first + 1));
+    if (!z || !z->get_r().has_value() || !z->get_i().has_value()) return false;
+    wide_.emplace_back(static_cast<long long>(cells_.size()), std::move(*z));
+    return true;
+  }
+#endif
   // Counts one more entry, at offset start, against what one text may make
   // the reader hold.
   std::optional<input_error> take_entry(std::size_t start) {
@@ -400,6 +434,10 @@ class text_reader {
       for (long long c = 0; c < s.cols; ++c) entries[c] = cells_[k++];
     }
     cells_.clear();
+#ifdef EXACT_LINALG_CLI_BIG
+    m.wide = std::move(wide_);
+    wide_.clear();
+#endif
     return std::nullopt;
   }
 
@@ -631,6 +669,9 @@ class text_reader {
   mutable std::size_t line_start_ = 0;
   std::istringstream entry_;
   std::vector<cnumber> cells_;
+#ifdef EXACT_LINALG_CLI_BIG
+  std::vector<std::pair<long long, big_cnumber>> wide_;  // by their place in cells_
+#endif
   long long entries_left_;
 };
 

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exact_linalg/algebra/algebra.hpp>
+#ifdef EXACT_LINALG_CLI_BIG
+#include <exact_linalg/big/big.hpp>
+#endif
 #include <iostream>
 #include <memory>
 #include <new>
@@ -119,7 +122,9 @@ void print_help(std::ostream& os) {
         "  2  usage error\n"
         "  3  unreadable input, or a matrix the command cannot take; FILE:LINE:COLUMN:\n"
         "     on standard error says where\n"
-        "  4  the answer has an entry with no 64-bit pair (too_large)\n"
+        "  4  the answer has an entry with no 64-bit pair (too_large); built with the\n"
+        "     big tier, det, rank, product, power, inverse and solve (of a nonsingular\n"
+        "     square system) answer at any size\n"
         "  5  no memory: the heap gave out, or the input or the answer is past what one\n"
         "     input may make the program hold; 'no memory for ...' on standard error\n"
         "     (standard output may hold the part of the answer written before)\n"
@@ -384,6 +389,7 @@ class program {
     if (o_.command->square && a.get_num_rows() != a.get_num_cols()) {
       return at(0, std::string(name) + " needs a square matrix; this one is " + shape(a));
     }
+    if (any_wide()) return wide_answer(name);
     if (name == "det") return det(a);
     if (name == "rank") return rank_of(a);
     if (name == "trace") return trace_of(a);
@@ -410,6 +416,123 @@ class program {
     report(in_.operands[k].file, in_.operands[k].m.where, message);
     return bad_input;
   }
+  // Whether an operand has an entry read past the 64-bit pairs.
+  bool any_wide() const {
+#ifdef EXACT_LINALG_CLI_BIG
+    for (const auto& operand : in_.operands) {
+      if (!operand.m.wide.empty()) return true;
+    }
+#endif
+    return false;
+  }
+
+  // The answer for operands with entries past the 64-bit pairs: through the
+  // big tier for the commands it answers, no_64_bit_answer for the rest.
+  int wide_answer(std::string_view name) {
+#ifdef EXACT_LINALG_CLI_BIG
+    if (!o_.steps) {
+      if (name == "det") return big_det();
+      if (name == "rank") return big_rank();
+      if (name == "product") return big_product();
+      if (name == "power") return big_power();
+      if (name == "inverse") return big_inverse();
+    }
+#endif
+    return too_large(std::string(name) + (o_.steps ? " --steps" : "") +
+                     " takes entries with 64-bit pairs, and an entry has none");
+  }
+
+#ifdef EXACT_LINALG_CLI_BIG
+  // Operand k at its full size: its 64-bit entries and the wide ones.
+  big_matrix big_operand(std::size_t k) const {
+    const cli::input_matrix& m = in_.operands[k].m;
+    const long long cols = m.value.get_num_cols();
+    big_matrix b(m.value);
+    if (b.get_num_rows() != m.value.get_num_rows() || b.get_num_cols() != cols) {
+      throw std::bad_alloc();
+    }
+    for (const auto& [place, z] : m.wide) b[place / cols][place % cols] = z;
+    return b;
+  }
+  // The big tier's answers: each 1/0 or too_large only where the heap had
+  // no room.
+  int big_det() {
+    const big_cnumber d = determinant(big_operand(0));
+    if (!d.get_r().has_value()) return too_large("no room for the determinant's work");
+    w_.number(d);
+    return answered;
+  }
+  int big_rank() {
+    const long long r = rank(big_operand(0));
+    if (r < 0) return too_large("no room for the work");
+    w_.whole(r);
+    return answered;
+  }
+  int big_product() {
+    const matrix& a = in_.operands[0].m.value;
+    const matrix& b = in_.operands[1].m.value;
+    if (in_.operands[1].m.bar >= 0) return at(1, "product takes a matrix with no '|' column");
+    if (a.get_num_cols() != b.get_num_rows()) {
+      return at(1, "this matrix is " + shape(b) + "; the first is " + shape(a) + ", so it needs " +
+                       std::to_string(a.get_num_cols()) + " rows");
+    }
+    if (past_limit(a.get_num_rows(), b.get_num_cols())) {
+      return no_room("the product", a.get_num_rows(), b.get_num_cols());
+    }
+    const big_matrix p = big_operand(0) * big_operand(1);
+    if (p.get_num_rows() != a.get_num_rows() || p.get_num_cols() != b.get_num_cols()) {
+      return too_large("no room for the product");
+    }
+    w_.matrix_value(p);
+    return answered;
+  }
+  int big_power() {
+    if (!o_.k) return usage("power needs the exponent K: exact-linalg power K [FILE ...]");
+    const big_matrix_result r = power(big_operand(0), *o_.k);
+    if (r.status == outcome::singular) {
+      return none(w_, "The matrix is singular: it has no negative powers.");
+    }
+    if (r.status != outcome::exact) return too_large("no room for the power");
+    w_.matrix_value(r.value);
+    return answered;
+  }
+  // The one solution of a square system, [A | b] split at bar where bar >=
+  // 0, else A and b: through the big tier. A singular A has no answer here
+  // (the 64-bit tier, which tells not_unique from inconsistent, had none).
+  int big_solve(long long bar) {
+    big_matrix a(0, 0);
+    big_matrix b(0, 0);
+    if (bar >= 0) {
+      const big_matrix ab = big_operand(0);
+      const long long rows = ab.get_num_rows();
+      a = big_matrix(rows, bar);
+      b = big_matrix(rows, ab.get_num_cols() - bar);
+      if (a.get_num_rows() != rows || b.get_num_rows() != rows) throw std::bad_alloc();
+      for (long long i = 0; i < rows; ++i) {
+        for (long long j = 0; j < ab.get_num_cols(); ++j) {
+          (j < bar ? a[i][j] : b[i][j - bar]) = ab[i][j];
+        }
+      }
+    } else {
+      a = big_operand(0);
+      b = big_operand(1);
+    }
+    const big_matrix_result x = solve(a, b);
+    if (x.status != outcome::exact) return too_large("the solution has an entry with no pair");
+    w_.matrix_value(x.value);
+    return answered;
+  }
+  int big_inverse() {
+    const big_matrix_result r = inverse(big_operand(0));
+    if (r.status == outcome::singular) {
+      return none(w_, "The matrix is singular: it has no inverse.");
+    }
+    if (r.status != outcome::exact) return too_large("no room for the inverse");
+    w_.matrix_value(r.value);
+    return answered;
+  }
+#endif
+
   // Exactly count matrices, or a message.
   bool want(std::size_t count) {
     const std::size_t have = in_.operands.size();
@@ -467,6 +590,9 @@ class program {
       return answered;
     }
     const cnumber d = determinant(a);
+#ifdef EXACT_LINALG_CLI_BIG
+    if (!d.has_value() && !cli::heap_refused()) return big_det();
+#endif
     if (!d.has_value()) return too_large("the determinant has a part with no pair");
     w_.number(d);
     return answered;
@@ -525,6 +651,9 @@ class program {
     if (r.status == outcome::singular) {
       return none(w_, "The matrix is singular: it has no inverse.");
     }
+#ifdef EXACT_LINALG_CLI_BIG
+    if (r.status != outcome::exact && !cli::heap_refused()) return big_inverse();
+#endif
     return result_answer(r, "the inverse");
   }
 
@@ -542,6 +671,9 @@ class program {
     if (p.get_num_rows() != a.get_num_rows() || p.get_num_cols() != b.get_num_cols()) {
       return too_large("no room for the product");
     }
+#ifdef EXACT_LINALG_CLI_BIG
+    if (!all_valued(p) && !cli::heap_refused()) return big_product();
+#endif
     return matrix_answer(p, "the product");
   }
 
@@ -564,6 +696,9 @@ class program {
     if (r.status == outcome::singular) {
       return none(w_, "The matrix is singular: it has no negative powers.");
     }
+#ifdef EXACT_LINALG_CLI_BIG
+    if (r.status != outcome::exact && !cli::heap_refused()) return big_power();
+#endif
     return result_answer(r, "the power");
   }
 
@@ -693,6 +828,11 @@ class program {
         w_.matrix_value(x.value);
         return answered;
       }
+#ifdef EXACT_LINALG_CLI_BIG
+      if (x.status == outcome::too_large && a.get_num_rows() == n && !cli::heap_refused()) {
+        return big_solve(first.bar);
+      }
+#endif
       return result_answer(x, "the solution");
     }
     const long long r = rank(a);

@@ -6,6 +6,9 @@
 #define EXACT_LINALG_CLI_OUTPUT_HPP
 
 #include <exact_linalg/algebra/algebra.hpp>
+#ifdef EXACT_LINALG_CLI_BIG
+#include <exact_linalg/big/big.hpp>
+#endif
 #include <new>
 #include <optional>
 #include <ostream>
@@ -58,8 +61,8 @@ inline std::string factor_text(const cnumber& z) {
   return z.get_r() != 0 && z.get_i() != 0 ? "(" + text + ")" : text;
 }
 
-inline std::string latex_of(const fraction& q) {
-  std::string text = written_text(q);  // "3", "-2", "(3/2)", "-(1/2)"
+// The LaTeX of a fraction's text form ("3", "-2", "(3/2)", "-(1/2)").
+inline std::string latex_of_text(std::string text) {
   std::string sign;
   if (text.front() == '-') {
     sign = "-";
@@ -71,15 +74,30 @@ inline std::string latex_of(const fraction& q) {
          text.substr(slash + 1, text.size() - slash - 2) + "}";
 }
 
-inline std::string latex_of(const cnumber& z) {
-  const fraction r = z.get_r();
-  const fraction i = z.get_i();
+inline std::string latex_of(const fraction& q) { return latex_of_text(written_text(q)); }
+#ifdef EXACT_LINALG_CLI_BIG
+inline std::string latex_of(const big_fraction& q) { return latex_of_text(written_text(q)); }
+#endif
+
+// The LaTeX of a complex number of either tier, from its parts' LaTeX.
+template <class Complex>
+std::string latex_of_complex(const Complex& z) {
+  const auto& r = z.get_r();
+  const auto& i = z.get_i();
   if (i == 0) return latex_of(r);
   std::string imag = i == 1 ? "" : i == -1 ? "-" : latex_of(i);
   imag += "i";
   if (r == 0) return imag;
   return latex_of(r) + (imag.front() == '-' ? " - " + imag.substr(1) : " + " + imag);
 }
+
+inline std::string latex_of(const cnumber& z) { return latex_of_complex(z); }
+
+#ifdef EXACT_LINALG_CLI_BIG
+// The big tier's numbers, in the same forms.
+inline std::string text_of(const big_cnumber& z) { return z == 0 ? "0" : written_text(z); }
+inline std::string latex_of(const big_cnumber& z) { return latex_of_complex(z); }
+#endif
 
 // Prose as the argument of LaTeX's \text{}: each character LaTeX treats as
 // special escaped, so that "{0}" shows its braces.
@@ -204,6 +222,16 @@ class writer {
     separate();
     os_ << math(latex_of(z), text_of(z)) << '\n';
   }
+#ifdef EXACT_LINALG_CLI_BIG
+  void matrix_value(const big_matrix& m) {
+    separate();
+    write_matrix(m, -1);
+  }
+  void number(const big_cnumber& z) {
+    separate();
+    os_ << math(latex_of(z), text_of(z)) << '\n';
+  }
+#endif
   void whole(long long k) {
     separate();
     os_ << k << '\n';
@@ -379,7 +407,9 @@ class writer {
     return text;
   }
 
-  void write_matrix(const matrix& m, long long bar) {
+  // Either tier's matrix.
+  template <class Matrix>
+  void write_matrix(const Matrix& m, long long bar) {
     const long long rows = m.get_num_rows();
     const long long cols = m.get_num_cols();
     switch (format_) {
@@ -392,7 +422,7 @@ class writer {
         // "| 1 | 2 || 3 |", a zero cell as two blanks.
         for (long long r = 0; r < rows; ++r) {
           for (long long c = 0; c < cols; ++c) {
-            const cnumber z = m.get_entry(r, c);
+            const auto z = m.get_entry(r, c);
             os_ << (c == 0 || c == bar ? "| " : " ");
             if (z != 0) os_ << z;
             os_ << " |";

@@ -99,7 +99,31 @@ exact_linalg_cli_case(eigenvalues_irrational 0 ARGS eigenvalues a3.txt)
 exact_linalg_cli_case(diagonalize 0 ARGS diagonalize diag.txt)
 exact_linalg_cli_case(diagonalize_jordan 1 ARGS diagonalize jordan.txt)
 exact_linalg_cli_case(diagonalize_irrational 1 ARGS diagonalize a3.txt)
-exact_linalg_cli_case(det_too_large 4 ARGS det overflow.txt)
+# Answers past the 64-bit pairs: through the big tier where the program is
+# built with it, status 4 (no 64-bit answer) where it is not. The expected
+# values come from SymPy and Python's fractions.
+if(TARGET exact_linalg_big)
+  exact_linalg_cli_case(det_too_large_big 0 ARGS det overflow.txt)
+  # F(101), F(100) / F(100), F(99).
+  exact_linalg_cli_case(big_power_fibonacci 0 ARGS power 100 fibonacci.txt)
+  exact_linalg_cli_case(big_det_hilbert 0 ARGS det hilbert8.txt)
+  exact_linalg_cli_case(big_det_hilbert_latex 0 ARGS det --format latex hilbert8.txt)
+  # A 50 x 50 matrix of digits in [-9, 9] (Python's random, seed 20270105).
+  exact_linalg_cli_case(big_det_digits50 0 ARGS det digits50.txt)
+  # Entries read at their size where they have no 64-bit pair.
+  exact_linalg_cli_case(big_product_wide 0 ARGS product wide_ab.txt)
+  exact_linalg_cli_case(big_rank_wide 0 ARGS rank wide_rank.txt)
+  exact_linalg_cli_case(big_inverse_wide_plain 0 ARGS inverse --format plain wide_a.txt)
+  exact_linalg_cli_case(big_solve_wide 0 ARGS solve wide_system.txt)
+  # A singular A with an entry past the pairs: the big tier's solve does not
+  # tell inconsistent from not_unique, so there is no answer.
+  exact_linalg_cli_case(big_solve_singular_wide 4 ARGS solve wide_singular_system.txt)
+  exact_linalg_cli_case(big_trace_wide 4 ARGS trace wide_a.txt)
+  exact_linalg_cli_case(big_det_steps_wide 4 ARGS det --steps wide_a.txt)
+else()
+  exact_linalg_cli_case(det_too_large 4 ARGS det overflow.txt)
+  exact_linalg_cli_case(big_power_fibonacci_64 4 ARGS power 100 fibonacci.txt)
+endif()
 
 # Each input form, and every spelling of an entry.
 exact_linalg_cli_case(form_boxed 0 ARGS transpose boxed.txt)
