@@ -14,12 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "../fractions/integer.hpp"
 #include "../fractions/modular.hpp"
+#include "blocked_elimination.hpp"
 #include "buffer.hpp"
 #include "line_aligned.hpp"
 
@@ -372,9 +369,8 @@ inline long long eliminate_modulo(buffer<std::uint64_t>& m, long long rows, long
   return eliminate_modulo_columns(m, rows, cols, cols, p, reduced, pivots);
 }
 
-// Arithmetic modulo a prime q below 2^29, where products of two residues
-// (below 2^58) can be summed 32 at a time in a word before one reduction:
-// the cheapest way to a rank that a prime only has to bound from below.
+// Reduction modulo a prime q below 2^23 of a whole number's 64-bit
+// magnitude: the entries of the small prime's elimination.
 class small_modulus {
  public:
   explicit constexpr small_modulus(std::uint32_t q) : q_(q), reciprocal_(~std::uint64_t{0} / q) {}
@@ -388,120 +384,14 @@ class small_modulus {
     while (r >= q_) r -= q_;
     return static_cast<std::uint32_t>(r);
   }
-  // 1/x mod q for a residue x != 0, by Euclid's algorithm on 32-bit words
-  // (the cofactors' magnitudes stay below q; their signs alternate).
-  constexpr std::uint32_t inverse(std::uint32_t x) const {
-    std::uint32_t r0 = q_;
-    std::uint32_t r1 = x;
-    std::uint32_t t0 = 0;
-    std::uint32_t t1 = 1;
-    bool negative = false;
-    while (r1 != 0) {
-      const std::uint32_t k = r0 / r1;
-      const std::uint32_t r = r0 - k * r1;
-      const std::uint32_t t = t0 + k * t1;
-      r0 = r1;
-      r1 = r;
-      t0 = t1;
-      t1 = t;
-      negative = !negative;
-    }
-    return negative ? t0 : q_ - t0;
-  }
 
  private:
   std::uint32_t q_;
   std::uint64_t reciprocal_;
 };
 
-// The largest prime below 2^29.
-constexpr std::uint32_t small_prime = (std::uint32_t{1} << 29) - 3;
-
-// target[j] += factor u[j] for j from begin to end, each u[j] below 2^32:
-// two lanes a step, each product one 32 x 32-bit multiplication (pmuludq,
-// which compilers do not find here: they multiply all 64 bits).
-inline void add_small_multiple(std::uint64_t* target, const std::uint64_t* u, std::uint32_t factor,
-                               long long begin, long long end) {
-  long long j = begin;
-#if defined(__SSE2__)
-  const __m128i f = _mm_set1_epi64x(static_cast<long long>(factor));
-  const auto step = [&f](std::uint64_t* t, const std::uint64_t* x) {
-    __m128i* const at = reinterpret_cast<__m128i*>(t);
-    const __m128i product = _mm_mul_epu32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)), f);
-    _mm_storeu_si128(at, _mm_add_epi64(_mm_loadu_si128(at), product));
-  };
-  for (; j + 4 <= end; j += 4) {
-    step(target + j, u + j);
-    step(target + j + 2, u + j + 2);
-  }
-  if (j + 2 <= end) {
-    step(target + j, u + j);
-    j += 2;
-  }
-#endif
-  for (; j < end; ++j) target[j] += std::uint64_t{factor} * u[j];
-}
-
-// The rank of the rows x cols residues modulo q in m (each below q), by
-// elimination that adds f (q - u) for each entry and reduces only the
-// pivot column as it is reached and a row before its 33rd sum. A row
-// takes the pivot row's span only, up to its last nonzero entry.
-EXACT_LINALG_LINE_ALIGNED inline long long rank_modulo_small(buffer<std::uint64_t>& m,
-                                                             long long rows, long long cols,
-                                                             const small_modulus& q) {
-  const auto row = [&](long long i) { return m.data() + i * cols; };
-  // The pivot row's multiples, and each row's sums since its reduction: on
-  // the stack for small matrices.
-  constexpr long long on_stack = 32;
-  std::uint64_t top_here[on_stack];
-  unsigned char sums_here[on_stack] = {};
-  buffer<std::uint64_t> top_heap;
-  buffer<unsigned char> sums_heap;
-  std::uint64_t* top = top_here;
-  unsigned char* sums = sums_here;
-  if (cols > on_stack) {
-    top_heap.resize(static_cast<std::size_t>(cols));
-    top = top_heap.data();
-  }
-  if (rows > on_stack) {
-    sums_heap.resize(static_cast<std::size_t>(rows), 0);
-    sums = sums_heap.data();
-  }
-  long long r = 0;
-  for (long long c = 0; c < cols && r < rows; ++c) {
-    long long k = r;
-    for (; k < rows; ++k) {
-      row(k)[c] = q.reduce(row(k)[c]);
-      if (row(k)[c] != 0) break;
-    }
-    if (k == rows) continue;
-    if (k != r) {
-      for (long long j = c; j < cols; ++j) std::swap(row(k)[j], row(r)[j]);
-      std::swap(sums[static_cast<std::size_t>(k)], sums[static_cast<std::size_t>(r)]);
-    }
-    // top = -(pivot row) / pivot, so that each row below adds f top.
-    const std::uint64_t scale = q.inverse(static_cast<std::uint32_t>(row(r)[c]));
-    long long end = c + 1;
-    for (long long j = c + 1; j < cols; ++j) {
-      const std::uint32_t v = q.reduce(q.reduce(row(r)[j]) * scale);
-      top[static_cast<std::size_t>(j)] = v == 0 ? 0 : q.modulus() - v;
-      if (v != 0) end = j + 1;
-    }
-    for (long long i = r + 1; i < rows; ++i) {
-      std::uint64_t* const target = row(i);
-      const std::uint32_t factor = q.reduce(target[c]);
-      if (factor == 0 || end == c + 1) continue;
-      // Below q + 32 q^2 < 2^64 until then.
-      if (++sums[static_cast<std::size_t>(i)] > 32) {
-        for (long long j = c + 1; j < cols; ++j) target[j] = q.reduce(target[j]);
-        sums[static_cast<std::size_t>(i)] = 1;
-      }
-      add_small_multiple(target, top, factor, c + 1, end);
-    }
-    ++r;
-  }
-  return r;
-}
+// The largest prime below 2^23, small enough for rank_modulo_blocked.
+constexpr std::uint32_t small_prime = (std::uint32_t{1} << 23) - 15;
 
 // Below this size, the determinant by inner products is the faster
 // (measured on dense forms against eliminate_modulo_columns: 0.8 of its

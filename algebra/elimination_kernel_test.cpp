@@ -197,42 +197,124 @@ long long textbook_rank(std::vector<std::vector<std::uint64_t>> m, std::uint64_t
   return static_cast<long long>(r);
 }
 
-TEST(EliminationKernel, HalfWordRanksAgreeWithTextbookOnes) {
+TEST(EliminationKernel, SmallModulusReducesEveryWord) {
   const exact_linalg::detail::small_modulus q(exact_linalg::detail::small_prime);
   const std::uint64_t p = q.modulus();
   for (const std::uint64_t x : {std::uint64_t{0}, p - 1, p, p + 1, 3 * p - 1, ~std::uint64_t{0},
                                 std::uint64_t{1} << 63, (std::uint64_t{1} << 58) * 63}) {
     EXPECT_EQ(q.reduce(x), x % p) << x;
   }
-  for (const std::uint32_t x : {1U, 2U, 12345U, static_cast<std::uint32_t>(p - 1)}) {
-    EXPECT_EQ(static_cast<std::uint64_t>(q.inverse(x)) * x % p, 1U) << x;
+}
+
+enum class small_family {
+  dense,         // residues anywhere in (-p, p)
+  top,           // p - 1 - small, and its negation
+  halves,        // +-(p - 1) / 2: the largest products once reduced
+  deficient,     // rows made combinations of others
+  swaps,         // each column's first rows 0: every pivot needs a swap
+  zero_columns,  // every third column 0
+  banded,        // a band of width 5, with zero rows past it
+  sparse         // 3 % of entries nonzero
+};
+
+struct small_shape {
+  long long rows;
+  long long cols;
+  small_family kind;
+};
+
+// The blocked elimination on doubles against textbook elimination: the same
+// rank on both paths, at every size around the panel (128), the exact sums
+// (64), the tiles (6 and 2 rows by 8 columns) and the packed width (256).
+TEST(EliminationKernel, BlockedRanksAgreeWithTextbookOnes) {
+  using exact_linalg::detail::vector_path;
+  const std::uint64_t p = exact_linalg::detail::small_prime;
+  const auto half = static_cast<long long>((p - 1) / 2);
+  std::vector<small_shape> shapes;
+  for (const long long n : {1LL, 2LL, 7LL, 63LL, 64LL, 65LL, 127LL, 128LL, 129LL, 259LL}) {
+    shapes.push_back({n, n, small_family::dense});
+    shapes.push_back({n, n, small_family::deficient});
+  }
+  for (const small_family kind :
+       {small_family::top, small_family::halves, small_family::swaps, small_family::zero_columns,
+        small_family::banded, small_family::sparse}) {
+    for (const long long n : {5LL, 64LL, 129LL, 200LL}) shapes.push_back({n, n, kind});
+  }
+  for (const small_shape s :
+       {small_shape{1, 300, small_family::dense}, small_shape{300, 1, small_family::dense},
+        small_shape{130, 300, small_family::deficient}, small_shape{300, 140, small_family::halves},
+        small_shape{261, 131, small_family::swaps}, small_shape{140, 400, small_family::banded}}) {
+    shapes.push_back(s);
   }
   std::mt19937_64 gen(5);
-  const struct {
-    long long rows;
-    long long cols;
-    int dependent;  // rows made combinations of others
-    bool large;     // residues near q rather than small
-  } shapes[] = {{1, 1, 0, true},   {5, 9, 0, false},  {40, 40, 0, true},   {40, 40, 6, true},
-                {70, 33, 0, true}, {33, 70, 3, true}, {100, 100, 1, true}, {64, 64, 20, false}};
-  for (const auto& s : shapes) {
-    std::vector<std::vector<std::uint64_t>> a(
-        static_cast<std::size_t>(s.rows),
-        std::vector<std::uint64_t>(static_cast<std::size_t>(s.cols)));
-    for (auto& row : a) {
-      for (auto& e : row) e = s.large ? p - 1 - gen() % 1000 : gen() % 4;
+  for (const small_shape& s : shapes) {
+    std::vector<std::vector<long long>> a(static_cast<std::size_t>(s.rows),
+                                          std::vector<long long>(static_cast<std::size_t>(s.cols)));
+    const auto signed_residue = [&] {
+      return static_cast<long long>(gen() % (2 * p - 1)) - (static_cast<long long>(p) - 1);
+    };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      for (std::size_t j = 0; j < a[i].size(); ++j) {
+        long long& e = a[i][j];
+        switch (s.kind) {
+          case small_family::top:
+            e = static_cast<long long>(p - 1 - gen() % 1000) * (gen() % 2 == 0 ? 1 : -1);
+            break;
+          case small_family::halves:
+            e = gen() % 2 == 0 ? half : -half;
+            if (gen() % 5 == 0) e = signed_residue();
+            break;
+          case small_family::swaps:
+            e = j + 1 >= i ? 0 : signed_residue();  // lower triangle: row i leads at column i + 1
+            if (i + 1 == a.size()) e = signed_residue();
+            break;
+          case small_family::zero_columns:
+            e = j % 3 == 1 ? 0 : signed_residue();
+            break;
+          case small_family::banded:
+            e = (i + 5 >= j && j + 5 >= i && i * 5 < a.size() * 4) ? signed_residue() : 0;
+            break;
+          case small_family::sparse:
+            e = gen() % 100 < 3 ? signed_residue() : 0;
+            break;
+          default:
+            e = signed_residue();
+        }
+      }
     }
-    for (int d = 0; d < s.dependent; ++d) {
-      auto& to = a[gen() % a.size()];
-      const auto& x = a[gen() % a.size()];
-      const auto& y = a[gen() % a.size()];
-      const std::uint64_t f = gen() % p;
-      for (std::size_t j = 0; j < to.size(); ++j) to[j] = (x[j] + f * y[j]) % p;
+    if (s.kind != small_family::dense) {  // a rank the faults of a step would raise
+      for (int d = 0; d < 2 + static_cast<int>(s.rows / 10); ++d) {
+        auto& to = a[gen() % a.size()];
+        const auto& x = a[gen() % a.size()];
+        const auto& y = a[gen() % a.size()];
+        const long long f = static_cast<long long>(gen() % p);
+        for (std::size_t j = 0; j < to.size(); ++j) {
+          to[j] = static_cast<long long>(
+              (x[j] + static_cast<long long>(p) +
+               f * (y[j] + static_cast<long long>(p)) % static_cast<long long>(p)) %
+              static_cast<long long>(p));
+        }
+      }
     }
-    buffer<std::uint64_t> flat;
-    for (const auto& row : a) flat.append(row.data(), row.data() + row.size());
-    EXPECT_EQ(exact_linalg::detail::rank_modulo_small(flat, s.rows, s.cols, q), textbook_rank(a, p))
-        << s.rows << " x " << s.cols;
+    std::vector<std::vector<std::uint64_t>> residues(a.size());
+    buffer<double> flat;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      for (const long long e : a[i]) {
+        residues[i].push_back(
+            static_cast<std::uint64_t>(e < 0 ? e + static_cast<long long>(p) : e));
+        flat.push_back(static_cast<double>(e));
+      }
+    }
+    const long long expected = textbook_rank(residues, p);
+    for (const vector_path path : {vector_path::portable, vector_path::avx2}) {
+      if (path == vector_path::avx2 && !exact_linalg::detail::has_avx2_and_fma()) continue;
+      buffer<double> m = flat;
+      EXPECT_EQ(exact_linalg::detail::rank_modulo_blocked(m, s.rows, s.cols,
+                                                          static_cast<std::uint32_t>(p), path),
+                expected)
+          << s.rows << " x " << s.cols << ", family " << static_cast<int>(s.kind) << ", path "
+          << static_cast<int>(path);
+    }
   }
 }
 

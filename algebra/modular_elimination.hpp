@@ -260,7 +260,7 @@ EXACT_LINALG_LINE_ALIGNED inline small_prime_rank rank_modulo_small_prime(const 
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const small_modulus q(small_prime);
-  buffer<std::uint64_t> m(static_cast<std::size_t>(rows * cols), 0);
+  buffer<double> m(static_cast<std::size_t>(rows * cols), 0.0);
   const vector* held = matrix_rows::of(a);
   for (long long i = 0; i < rows; ++i) {
     const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
@@ -270,12 +270,12 @@ EXACT_LINALG_LINE_ALIGNED inline small_prime_rank rank_modulo_small_prime(const 
       if (fraction_parts::den(re) != 1 || !(entries[j].get_i() == 0)) {
         return small_prime_rank::not_whole;
       }
-      const std::uint32_t v = q.reduce(fraction_parts::num(re));
-      m[static_cast<std::size_t>(i * cols + j)] =
-          fraction_parts::negative(re) && v != 0 ? q.modulus() - v : v;
+      const double v = q.reduce(fraction_parts::num(re));
+      m[static_cast<std::size_t>(i * cols + j)] = fraction_parts::negative(re) ? -v : v;
     }
   }
-  return rank_modulo_small(m, rows, cols, q) == (rows < cols ? rows : cols)
+  return rank_modulo_blocked(m, rows, cols, q.modulus(), vector_path::automatic) ==
+                 (rows < cols ? rows : cols)
              ? small_prime_rank::full
              : small_prime_rank::lower;
 }
