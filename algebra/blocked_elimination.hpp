@@ -1,25 +1,164 @@
-// The rank modulo a prime below 2^23 by blocked elimination on residues
-// held in doubles: a panel of pivots is found by row operations on the
+// The rank modulo a prime below 2^23: row by row on words for small
+// matrices, and for the others by blocked elimination on residues held in
+// doubles: a panel of pivots is found by row operations on the
 // panel's columns alone, and the columns past it take the panel's pivots
 // at once, as the matrix product of the rows' factors by the pivot rows,
 // the way a double-precision product runs (tiles of the result held in
 // registers, the pivot rows packed to stay in cache). Every value is a
 // whole number below 2^53, so each product and sum is exact; a reduced
-// residue r = x - round(x / p) p has |r| < p, so 64 products of two of them
-// can be added to one before the next reduction. The AVX2 and FMA code runs
+// residue r = x - q p, q a whole number next to x / p, has |r| < p + 4, so
+// 64 products of two of them can be added to one before the next
+// reduction. The AVX2 and FMA code runs
 // where the processor has it (asked at run time), a portable one
 // elsewhere; both perform the same exact operations.
 #ifndef EXACT_LINALG_ALGEBRA_BLOCKED_ELIMINATION_HPP
 #define EXACT_LINALG_ALGEBRA_BLOCKED_ELIMINATION_HPP
 
 #include <algorithm>
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "../fractions/integer.hpp"
 #include "buffer.hpp"
 #include "line_aligned.hpp"
 
 namespace exact_linalg::detail {
+
+// Reduction modulo a prime q below 2^23 of a whole number's 64-bit
+// magnitude: the entries of the small prime's elimination.
+class small_modulus {
+ public:
+  explicit constexpr small_modulus(std::uint32_t q) : q_(q), reciprocal_(~std::uint64_t{0} / q) {}
+
+  constexpr std::uint32_t modulus() const { return q_; }
+  // x mod q for any word x (Barrett: the quotient from the reciprocal is
+  // short by at most 2).
+  constexpr std::uint32_t reduce(std::uint64_t x) const {
+    std::uint64_t r =
+        x - static_cast<std::uint64_t>((static_cast<uint128>(x) * reciprocal_) >> 64) * q_;
+    while (r >= q_) r -= q_;
+    return static_cast<std::uint32_t>(r);
+  }
+  // 1/x mod q for a residue x != 0, by Euclid's algorithm on 32-bit words
+  // (the cofactors' magnitudes stay below q; their signs alternate).
+  constexpr std::uint32_t inverse(std::uint32_t x) const {
+    std::uint32_t r0 = q_;
+    std::uint32_t r1 = x;
+    std::uint32_t t0 = 0;
+    std::uint32_t t1 = 1;
+    bool negative = false;
+    while (r1 != 0) {
+      const std::uint32_t k = r0 / r1;
+      const std::uint32_t r = r0 - k * r1;
+      const std::uint32_t t = t0 + k * t1;
+      r0 = r1;
+      r1 = r;
+      t0 = t1;
+      t1 = t;
+      negative = !negative;
+    }
+    return negative ? t0 : q_ - t0;
+  }
+
+ private:
+  std::uint32_t q_;
+  std::uint64_t reciprocal_;
+};
+
+// The largest prime below 2^23, small enough for rank_modulo_blocked.
+constexpr std::uint32_t small_prime = (std::uint32_t{1} << 23) - 15;
+
+// target[j] += factor u[j] for j from begin to end, each u[j] below 2^32:
+// two lanes a step, each product one 32 x 32-bit multiplication (pmuludq,
+// which compilers do not find here: they multiply all 64 bits).
+inline void add_small_multiple(std::uint64_t* target, const std::uint64_t* u, std::uint32_t factor,
+                               long long begin, long long end) {
+  long long j = begin;
+#if defined(__SSE2__)
+  const __m128i f = _mm_set1_epi64x(static_cast<long long>(factor));
+  const auto step = [&f](std::uint64_t* t, const std::uint64_t* x) {
+    __m128i* const at = reinterpret_cast<__m128i*>(t);
+    const __m128i product = _mm_mul_epu32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x)), f);
+    _mm_storeu_si128(at, _mm_add_epi64(_mm_loadu_si128(at), product));
+  };
+  for (; j + 4 <= end; j += 4) {
+    step(target + j, u + j);
+    step(target + j + 2, u + j + 2);
+  }
+  if (j + 2 <= end) {
+    step(target + j, u + j);
+    j += 2;
+  }
+#endif
+  for (; j < end; ++j) target[j] += std::uint64_t{factor} * u[j];
+}
+
+// The rank of the rows x cols residues modulo q in m (each below q), row
+// by row, the faster below blocked_rank_size: elimination that adds f (q -
+// u) for each entry and reduces only the pivot column as it is reached and
+// a row before its 33rd sum. A row takes the pivot row's span only, up to
+// its last nonzero entry.
+EXACT_LINALG_LINE_ALIGNED inline long long rank_modulo_small_rows(buffer<std::uint64_t>& m,
+                                                                  long long rows, long long cols,
+                                                                  const small_modulus& q) {
+  const auto row = [&](long long i) { return m.data() + i * cols; };
+  // The pivot row's multiples, and each row's sums since its reduction: on
+  // the stack for small matrices.
+  constexpr long long on_stack = 32;
+  std::uint64_t top_here[on_stack];
+  unsigned char sums_here[on_stack] = {};
+  buffer<std::uint64_t> top_heap;
+  buffer<unsigned char> sums_heap;
+  std::uint64_t* top = top_here;
+  unsigned char* sums = sums_here;
+  if (cols > on_stack) {
+    top_heap.resize(static_cast<std::size_t>(cols));
+    top = top_heap.data();
+  }
+  if (rows > on_stack) {
+    sums_heap.resize(static_cast<std::size_t>(rows), 0);
+    sums = sums_heap.data();
+  }
+  long long r = 0;
+  for (long long c = 0; c < cols && r < rows; ++c) {
+    long long k = r;
+    for (; k < rows; ++k) {
+      row(k)[c] = q.reduce(row(k)[c]);
+      if (row(k)[c] != 0) break;
+    }
+    if (k == rows) continue;
+    if (k != r) {
+      for (long long j = c; j < cols; ++j) std::swap(row(k)[j], row(r)[j]);
+      std::swap(sums[static_cast<std::size_t>(k)], sums[static_cast<std::size_t>(r)]);
+    }
+    // top = -(pivot row) / pivot, so that each row below adds f top.
+    const std::uint64_t scale = q.inverse(static_cast<std::uint32_t>(row(r)[c]));
+    long long end = c + 1;
+    for (long long j = c + 1; j < cols; ++j) {
+      const std::uint32_t v = q.reduce(q.reduce(row(r)[j]) * scale);
+      top[static_cast<std::size_t>(j)] = v == 0 ? 0 : q.modulus() - v;
+      if (v != 0) end = j + 1;
+    }
+    for (long long i = r + 1; i < rows; ++i) {
+      std::uint64_t* const target = row(i);
+      const std::uint32_t factor = q.reduce(target[c]);
+      if (factor == 0 || end == c + 1) continue;
+      // Below q + 32 q^2 < 2^64 until then.
+      if (++sums[static_cast<std::size_t>(i)] > 32) {
+        for (long long j = c + 1; j < cols; ++j) target[j] = q.reduce(target[j]);
+        sums[static_cast<std::size_t>(i)] = 1;
+      }
+      add_small_multiple(target, top, factor, c + 1, end);
+    }
+    ++r;
+  }
+  return r;
+}
 
 // Which code runs the blocked elimination: the AVX2 and FMA one where the
 // processor has both (automatic), or either one by choice, as the tests
@@ -36,8 +175,17 @@ inline bool has_avx2_and_fma() {
 }
 
 // How many products of two reduced residues a reduced residue can take
-// before the sum is reduced again: p + 64 p^2 < 2^53 for p below 2^23.
+// before the sum is reduced again: 65 (p + 4)^2 < 2^53 for p below 2^23.
 constexpr long long exact_sum_length = 64;
+
+// Whether the doubles' arithmetic below holds: each operation rounded to a
+// double (not to the x87's wider registers), and x + 1.5 2^52 - 1.5 2^52
+// not folded to x as -ffast-math would.
+#if FLT_EVAL_METHOD == 0 && !defined(__FAST_MATH__)
+constexpr bool doubles_are_exact = true;
+#else
+constexpr bool doubles_are_exact = false;
+#endif
 
 // A prime below 2^23 as the doubles' arithmetic needs it.
 struct double_modulus {
@@ -45,14 +193,25 @@ struct double_modulus {
   double reciprocal;  // 1 / p, rounded
   explicit double_modulus(std::uint32_t q)
       : p(static_cast<double>(q)), reciprocal(1.0 / static_cast<double>(q)) {}
-  // x - round(x / p) p for a whole |x| < 2^53: x / p is rounded to a whole
-  // number by adding and taking away 1.5 2^52 (x / p < 2^31, and its error
-  // from the rounded reciprocal is below 2^-19, so the quotient is the
-  // nearest one or next to it and |result| < p); q p is exact, below 2^53.
+  // x - q p for a whole |x| < 2^53, q = x / p made a whole number by adding
+  // and taking away 1.5 2^52 (x / p < 2^31, off by less than 2^-21 from the
+  // rounded reciprocal): the nearest one, or in another rounding mode one
+  // next to it, so |result| < p + 4 (below p / 2 + 4 in the default mode);
+  // q p is exact, below 2^53.
   double reduce(double x) const {
     constexpr double shift = 6755399441055744.0;  // 1.5 2^52
     const double q = (x * reciprocal + shift) - shift;
     return x - q * p;
+  }
+  // The same with |result| < p: 0 exactly where p divides x, whatever the
+  // rounding mode (where x / p is next to a whole number k, directed
+  // rounding may take k - 1 or k + 1, and a multiple of p would reduce to
+  // +-p).
+  double reduce_fully(double x) const {
+    double r = reduce(x);
+    if (r >= p) r -= p;
+    if (r <= -p) r += p;
+    return r;
   }
 };
 
@@ -263,9 +422,16 @@ inline elimination_steps steps_for(vector_path path) {
   return {portable_tile_rows, tile_portable, add_multiple_portable, reduce_portable};
 }
 
-// The pivots of one panel at most.
-constexpr long long double_panel = 128;
-// Columns of the pivot rows packed at a time: 128 x 256 doubles, 256 KiB.
+// The pivots of one panel at most (measured: 0.88 of the time with 128 at
+// 1000 x 1000, 0.93 at 2000 x 2000).
+constexpr long long double_panel = 64;
+// From this many rows and columns on, the blocked elimination is the
+// faster (measured on square residues of entries below 10: 1.32 times the
+// row-by-row time at 16 x 16, 0.97 at 32 x 32, 0.8 at 48 x 48 to 100 x 100,
+// 0.44 at 300 x 300 and 0.26 at 1000 x 1000).
+constexpr long long blocked_rank_size = 32;
+
+// Columns of the pivot rows packed at a time: 64 x 256 doubles, 128 KiB.
 constexpr long long packed_cols = 256;
 
 // The rank of the rows x cols residues in m (each a whole |x| < p), which it
@@ -278,26 +444,22 @@ constexpr long long packed_cols = 256;
 // strip of rows without factors, and columns past every T_t's last nonzero,
 // are left alone, so banded and sparse matrices cost less.
 EXACT_LINALG_LINE_ALIGNED inline long long rank_modulo_blocked(buffer<double>& m, long long rows,
-                                                               long long cols, std::uint32_t prime,
+                                                               long long cols,
+                                                               const small_modulus& q,
                                                                vector_path path) {
+  const std::uint32_t prime = q.modulus();
   const double_modulus d(prime);
   const elimination_steps steps = steps_for(path);
   const auto row = [&](long long i) { return m.data() + i * cols; };
   const auto residue = [&](double x) {  // 0 <= result < p
-    const double r = d.reduce(x);
-    return static_cast<std::uint64_t>(r < 0 ? r + d.p : r);
-  };
-  const auto inverse = [&](std::uint64_t x) {  // x^(p - 2), x != 0
-    std::uint64_t result = 1;
-    for (std::uint64_t e = prime - 2; e != 0; e >>= 1) {
-      if ((e & 1) != 0) result = result * x % prime;
-      x = x * x % prime;
-    }
-    return result;
+    const double r = d.reduce_fully(x);
+    return static_cast<std::uint32_t>(r < 0 ? r + d.p : r);
   };
   const long long panel = std::min(double_panel, cols);
-  // factors[i * panel + t]: row i's factor for the panel's pivot t.
-  buffer<double> factors(static_cast<std::size_t>(rows * panel), 0.0);
+  // factors[i * panel + t]: row i's factor for the panel's pivot t, kept
+  // only where columns lie past the first panel.
+  buffer<double> factors;
+  if (panel < cols) factors.assign(static_cast<std::size_t>(rows * panel), 0.0);
   buffer<double> packed_factors;
   buffer<char> strip_used;
   buffer<double> packed_rows;
@@ -308,7 +470,8 @@ EXACT_LINALG_LINE_ALIGNED inline long long rank_modulo_blocked(buffer<double>& m
   for (long long c0 = 0; c0 < cols && r < rows; c0 += panel) {
     const long long c1 = std::min(c0 + panel, cols);
     const long long r0 = r;
-    if (r0 > 0) {
+    const bool past = c1 < cols;  // columns past the panel, which need the factors
+    if (r0 > 0 && past) {
       std::fill(factors.data() + r0 * panel, factors.data() + rows * panel, 0.0);
     }
     long long reduced_at = r0;
@@ -320,17 +483,19 @@ EXACT_LINALG_LINE_ALIGNED inline long long rank_modulo_blocked(buffer<double>& m
       }
       long long k = r;
       for (; k < rows; ++k) {
-        row(k)[c] = d.reduce(row(k)[c]);
+        row(k)[c] = d.reduce_fully(row(k)[c]);
         if (row(k)[c] != 0) break;
       }
       if (k == rows) continue;
       if (k != r) {
         std::swap_ranges(row(k) + c, row(k) + cols, row(r) + c);
-        std::swap_ranges(factors.data() + k * panel, factors.data() + (k + 1) * panel,
-                         factors.data() + r * panel);
+        if (past) {
+          std::swap_ranges(factors.data() + k * panel, factors.data() + (k + 1) * panel,
+                           factors.data() + r * panel);
+        }
       }
       const long long t = r - r0;
-      const std::uint64_t scale = prime - inverse(residue(row(r)[c]));
+      const std::uint32_t scale = prime - q.inverse(residue(row(r)[c]));
       negated_inverse[t] = static_cast<double>(scale);
       double* const top = row(r);
       long long end = c + 1;
@@ -341,8 +506,12 @@ EXACT_LINALG_LINE_ALIGNED inline long long rank_modulo_blocked(buffer<double>& m
       for (long long i = r + 1; i < rows; ++i) {
         const double f = d.reduce(row(i)[c]);
         if (f == 0) continue;
-        factors[static_cast<std::size_t>(i * panel + t)] = f;
-        steps.add_multiple(row(i) + c + 1, top + c + 1, f, end - c - 1);
+        if (past) factors[static_cast<std::size_t>(i * panel + t)] = f;
+        if (end - c - 1 < 8) {  // no call for a short span
+          for (long long j = c + 1; j < end; ++j) row(i)[j] += f * top[j];
+        } else {
+          steps.add_multiple(row(i) + c + 1, top + c + 1, f, end - c - 1);
+        }
       }
       ++r;
     }

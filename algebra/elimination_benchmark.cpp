@@ -33,10 +33,10 @@ std::vector<long long> entries(long long n) {
 
 void kernel(benchmark::State& state, vector_path path) {
   const long long n = state.range(0);
-  const std::uint32_t q = exact_linalg::detail::small_prime;
+  const exact_linalg::detail::small_modulus q(exact_linalg::detail::small_prime);
   buffer<double> m0;
   for (const long long x : entries(n)) {
-    m0.push_back(static_cast<double>(x % static_cast<long long>(q)));
+    m0.push_back(static_cast<double>(x % static_cast<long long>(q.modulus())));
   }
   for (auto _ : state) {
     buffer<double> m = m0;

@@ -369,30 +369,6 @@ inline long long eliminate_modulo(buffer<std::uint64_t>& m, long long rows, long
   return eliminate_modulo_columns(m, rows, cols, cols, p, reduced, pivots);
 }
 
-// Reduction modulo a prime q below 2^23 of a whole number's 64-bit
-// magnitude: the entries of the small prime's elimination.
-class small_modulus {
- public:
-  explicit constexpr small_modulus(std::uint32_t q) : q_(q), reciprocal_(~std::uint64_t{0} / q) {}
-
-  constexpr std::uint32_t modulus() const { return q_; }
-  // x mod q for any word x (Barrett: the quotient from the reciprocal is
-  // short by at most 2).
-  constexpr std::uint32_t reduce(std::uint64_t x) const {
-    std::uint64_t r =
-        x - static_cast<std::uint64_t>((static_cast<uint128>(x) * reciprocal_) >> 64) * q_;
-    while (r >= q_) r -= q_;
-    return static_cast<std::uint32_t>(r);
-  }
-
- private:
-  std::uint32_t q_;
-  std::uint64_t reciprocal_;
-};
-
-// The largest prime below 2^23, small enough for rank_modulo_blocked.
-constexpr std::uint32_t small_prime = (std::uint32_t{1} << 23) - 15;
-
 // Below this size, the determinant by inner products is the faster
 // (measured on dense forms against eliminate_modulo_columns: 0.8 of its
 // time at 24 x 24 to 40 x 40, 0.94 at 64 x 64, 0.98 at 100 x 100 and 1.05

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -197,20 +198,23 @@ long long textbook_rank(std::vector<std::vector<std::uint64_t>> m, std::uint64_t
   return static_cast<long long>(r);
 }
 
-TEST(EliminationKernel, SmallModulusReducesEveryWord) {
+TEST(EliminationKernel, SmallModulusReducesEveryWordAndInverts) {
   const exact_linalg::detail::small_modulus q(exact_linalg::detail::small_prime);
   const std::uint64_t p = q.modulus();
   for (const std::uint64_t x : {std::uint64_t{0}, p - 1, p, p + 1, 3 * p - 1, ~std::uint64_t{0},
                                 std::uint64_t{1} << 63, (std::uint64_t{1} << 58) * 63}) {
     EXPECT_EQ(q.reduce(x), x % p) << x;
   }
+  for (const std::uint32_t x : {1U, 2U, 12345U, static_cast<std::uint32_t>(p - 1)}) {
+    EXPECT_EQ(static_cast<std::uint64_t>(q.inverse(x)) * x % p, 1U) << x;
+  }
 }
 
 enum class small_family {
   dense,         // residues anywhere in (-p, p)
+  deficient,     // rows made combinations of others
   top,           // p - 1 - small, and its negation
   halves,        // +-(p - 1) / 2: the largest products once reduced
-  deficient,     // rows made combinations of others
   swaps,         // each column's first rows 0: every pivot needs a swap
   zero_columns,  // every third column 0
   banded,        // a band of width 5, with zero rows past it
@@ -223,15 +227,90 @@ struct small_shape {
   small_family kind;
 };
 
-// The blocked elimination on doubles against textbook elimination: the same
-// rank on both paths, at every size around the panel (128), the exact sums
-// (64), the tiles (6 and 2 rows by 8 columns) and the packed width (256).
-TEST(EliminationKernel, BlockedRanksAgreeWithTextbookOnes) {
+const exact_linalg::detail::small_modulus small_q(exact_linalg::detail::small_prime);
+
+// Entries in (-p, p) of the family's pattern; every family but dense also
+// has rows made combinations of others, a rank that the fault of a step
+// would raise.
+std::vector<std::vector<long long>> small_matrix(const small_shape& s, std::mt19937_64& gen) {
+  const auto p = static_cast<long long>(small_q.modulus());
+  const long long half = (p - 1) / 2;
+  const auto rows = static_cast<std::size_t>(s.rows);
+  std::vector<std::vector<long long>> a(rows,
+                                        std::vector<long long>(static_cast<std::size_t>(s.cols)));
+  const auto any = [&] {
+    return static_cast<long long>(gen() % static_cast<std::uint64_t>(2 * p - 1)) - (p - 1);
+  };
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < a[i].size(); ++j) {
+      long long& e = a[i][j];
+      switch (s.kind) {
+        case small_family::top:
+          e = (p - 1 - static_cast<long long>(gen() % 1000)) * (gen() % 2 == 0 ? 1 : -1);
+          break;
+        case small_family::halves:
+          e = gen() % 5 == 0 ? any() : gen() % 2 == 0 ? half : -half;
+          break;
+        case small_family::swaps:  // row i leads at column i - 1, the last row anywhere
+          e = j + 1 >= i && i + 1 != rows ? 0 : any();
+          break;
+        case small_family::zero_columns:
+          e = j % 3 == 1 ? 0 : any();
+          break;
+        case small_family::banded:
+          e = i + 5 >= j && j + 5 >= i && i * 5 < rows * 4 ? any() : 0;
+          break;
+        case small_family::sparse:
+          e = gen() % 100 < 3 ? any() : 0;
+          break;
+        default:
+          e = any();
+      }
+    }
+  }
+  if (s.kind == small_family::dense) return a;
+  for (long long d = 0; d < 2 + s.rows / 10; ++d) {
+    auto& to = a[gen() % rows];
+    const auto& x = a[gen() % rows];
+    const auto& y = a[gen() % rows];
+    const auto f = static_cast<long long>(gen() % static_cast<std::uint64_t>(p));
+    for (std::size_t j = 0; j < to.size(); ++j) to[j] = (x[j] + p + f * (y[j] + p) % p) % p;
+  }
+  return a;
+}
+
+// The small prime's kernels against textbook elimination on a: row by row
+// (on words), and blocked (on doubles) on both paths.
+void expect_small_prime_ranks(const std::vector<std::vector<long long>>& a, const small_shape& s) {
   using exact_linalg::detail::vector_path;
-  const std::uint64_t p = exact_linalg::detail::small_prime;
-  const auto half = static_cast<long long>((p - 1) / 2);
+  const auto p = static_cast<long long>(small_q.modulus());
+  std::vector<std::vector<std::uint64_t>> residues(a.size());
+  buffer<double> doubles;
+  buffer<std::uint64_t> words;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (const long long e : a[i]) {
+      residues[i].push_back(static_cast<std::uint64_t>(e < 0 ? e + p : e));
+      words.push_back(residues[i].back());
+      doubles.push_back(static_cast<double>(e));
+    }
+  }
+  const long long expected = textbook_rank(residues, small_q.modulus());
+  SCOPED_TRACE(std::to_string(s.rows) + " x " + std::to_string(s.cols) + ", family " +
+               std::to_string(static_cast<int>(s.kind)));
+  EXPECT_EQ(exact_linalg::detail::rank_modulo_small_rows(words, s.rows, s.cols, small_q), expected);
+  for (const vector_path path : {vector_path::portable, vector_path::avx2}) {
+    if (path == vector_path::avx2 && !exact_linalg::detail::has_avx2_and_fma()) continue;
+    buffer<double> m = doubles;
+    EXPECT_EQ(exact_linalg::detail::rank_modulo_blocked(m, s.rows, s.cols, small_q, path), expected)
+        << "path " << static_cast<int>(path);
+  }
+}
+
+// Every family, at every size around the panel and the exact sums (64),
+// the tiles (6 and 2 rows by 8 columns) and the packed width (256).
+TEST(EliminationKernel, SmallPrimeRanksAgreeWithTextbookOnes) {
   std::vector<small_shape> shapes;
-  for (const long long n : {1LL, 2LL, 7LL, 63LL, 64LL, 65LL, 127LL, 128LL, 129LL, 259LL}) {
+  for (const long long n : {1LL, 2LL, 7LL, 63LL, 64LL, 65LL, 128LL, 131LL, 259LL}) {
     shapes.push_back({n, n, small_family::dense});
     shapes.push_back({n, n, small_family::deficient});
   }
@@ -247,73 +326,21 @@ TEST(EliminationKernel, BlockedRanksAgreeWithTextbookOnes) {
     shapes.push_back(s);
   }
   std::mt19937_64 gen(5);
-  for (const small_shape& s : shapes) {
-    std::vector<std::vector<long long>> a(static_cast<std::size_t>(s.rows),
-                                          std::vector<long long>(static_cast<std::size_t>(s.cols)));
-    const auto signed_residue = [&] {
-      return static_cast<long long>(gen() % (2 * p - 1)) - (static_cast<long long>(p) - 1);
-    };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      for (std::size_t j = 0; j < a[i].size(); ++j) {
-        long long& e = a[i][j];
-        switch (s.kind) {
-          case small_family::top:
-            e = static_cast<long long>(p - 1 - gen() % 1000) * (gen() % 2 == 0 ? 1 : -1);
-            break;
-          case small_family::halves:
-            e = gen() % 2 == 0 ? half : -half;
-            if (gen() % 5 == 0) e = signed_residue();
-            break;
-          case small_family::swaps:
-            e = j + 1 >= i ? 0 : signed_residue();  // lower triangle: row i leads at column i + 1
-            if (i + 1 == a.size()) e = signed_residue();
-            break;
-          case small_family::zero_columns:
-            e = j % 3 == 1 ? 0 : signed_residue();
-            break;
-          case small_family::banded:
-            e = (i + 5 >= j && j + 5 >= i && i * 5 < a.size() * 4) ? signed_residue() : 0;
-            break;
-          case small_family::sparse:
-            e = gen() % 100 < 3 ? signed_residue() : 0;
-            break;
-          default:
-            e = signed_residue();
-        }
-      }
-    }
-    if (s.kind != small_family::dense) {  // a rank the faults of a step would raise
-      for (int d = 0; d < 2 + static_cast<int>(s.rows / 10); ++d) {
-        auto& to = a[gen() % a.size()];
-        const auto& x = a[gen() % a.size()];
-        const auto& y = a[gen() % a.size()];
-        const long long f = static_cast<long long>(gen() % p);
-        for (std::size_t j = 0; j < to.size(); ++j) {
-          to[j] = static_cast<long long>(
-              (x[j] + static_cast<long long>(p) +
-               f * (y[j] + static_cast<long long>(p)) % static_cast<long long>(p)) %
-              static_cast<long long>(p));
-        }
-      }
-    }
-    std::vector<std::vector<std::uint64_t>> residues(a.size());
-    buffer<double> flat;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      for (const long long e : a[i]) {
-        residues[i].push_back(
-            static_cast<std::uint64_t>(e < 0 ? e + static_cast<long long>(p) : e));
-        flat.push_back(static_cast<double>(e));
-      }
-    }
-    const long long expected = textbook_rank(residues, p);
-    for (const vector_path path : {vector_path::portable, vector_path::avx2}) {
-      if (path == vector_path::avx2 && !exact_linalg::detail::has_avx2_and_fma()) continue;
-      buffer<double> m = flat;
-      EXPECT_EQ(exact_linalg::detail::rank_modulo_blocked(m, s.rows, s.cols,
-                                                          static_cast<std::uint32_t>(p), path),
-                expected)
-          << s.rows << " x " << s.cols << ", family " << static_cast<int>(s.kind) << ", path "
-          << static_cast<int>(path);
+  for (const small_shape& s : shapes) expect_small_prime_ranks(small_matrix(s, gen), s);
+}
+
+// In a directed rounding mode the reduction may take the quotient next to
+// the nearest one, and a multiple of p came out +-p: taken for a pivot.
+TEST(EliminationKernel, SmallPrimeRanksHoldInEveryRoundingMode) {
+  std::mt19937_64 gen(11);
+  for (const int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+    SCOPED_TRACE(mode);
+    for (const small_shape s : {small_shape{64, 64, small_family::deficient},
+                                small_shape{131, 131, small_family::deficient}}) {
+      const auto a = small_matrix(s, gen);
+      ASSERT_EQ(std::fesetround(mode), 0);
+      expect_small_prime_ranks(a, s);
+      std::fesetround(FE_TONEAREST);
     }
   }
 }
