@@ -225,8 +225,8 @@ constexpr int portable_tile_rows = 2;
 
 // The steps each path provides. tile: c[i ldc + j] += sum_t a[t rows + i]
 // b[t tile_cols + j] for i < rows, j < cols, of a tile_rows x tile_cols
-// tile (rows and cols at most that, a and b packed and padded with 0),
-// reduced after each exact_sum_length products. add_multiple: x[j] += f u[j]
+// tile (rows and cols at most that, a and b packed and padded with 0,
+// depth at most exact_sum_length), then reduced. add_multiple: x[j] += f u[j]
 // for j < n, not reduced. reduce: x[j] reduced for j < n.
 struct elimination_steps {
   int tile_rows;
@@ -262,25 +262,22 @@ inline void tile_portable(double* c, long long ldc, const double* a, const doubl
   for (int i = 0; i < rows; ++i) std::copy(c + i * ldc, c + i * ldc + cols, here[i]);
   pair s[mr][4];
   __builtin_memcpy(&s, here, sizeof s);
-  for (long long t0 = 0; t0 < depth; t0 += exact_sum_length) {
-    const long long t1 = std::min(depth, t0 + exact_sum_length);
-    for (long long t = t0; t < t1; ++t) {
-      pair u[4];
-      __builtin_memcpy(&u, b + t * tile_cols, sizeof u);
-      const pair f0 = {a[t * mr], a[t * mr]};
-      const pair f1 = {a[t * mr + 1], a[t * mr + 1]};
-      s[0][0] += f0 * u[0];
-      s[0][1] += f0 * u[1];
-      s[0][2] += f0 * u[2];
-      s[0][3] += f0 * u[3];
-      s[1][0] += f1 * u[0];
-      s[1][1] += f1 * u[1];
-      s[1][2] += f1 * u[2];
-      s[1][3] += f1 * u[3];
-    }
-    for (int i = 0; i < mr; ++i) {
-      for (int h = 0; h < 4; ++h) s[i][h] -= ((s[i][h] * reciprocal + shift) - shift) * p;
-    }
+  for (long long t = 0; t < depth; ++t) {
+    pair u[4];
+    __builtin_memcpy(&u, b + t * tile_cols, sizeof u);
+    const pair f0 = {a[t * mr], a[t * mr]};
+    const pair f1 = {a[t * mr + 1], a[t * mr + 1]};
+    s[0][0] += f0 * u[0];
+    s[0][1] += f0 * u[1];
+    s[0][2] += f0 * u[2];
+    s[0][3] += f0 * u[3];
+    s[1][0] += f1 * u[0];
+    s[1][1] += f1 * u[1];
+    s[1][2] += f1 * u[2];
+    s[1][3] += f1 * u[3];
+  }
+  for (int i = 0; i < mr; ++i) {
+    for (int h = 0; h < 4; ++h) s[i][h] -= ((s[i][h] * reciprocal + shift) - shift) * p;
   }
   __builtin_memcpy(here, &s, sizeof s);
   for (int i = 0; i < rows; ++i) std::copy(here[i], here[i] + cols, c + i * ldc);
@@ -362,33 +359,30 @@ EXACT_LINALG_AVX2 inline void tile_avx2(double* c, long long ldc, const double* 
     const double_lanes q = (s * reciprocal + shift) - shift; \
     s = s - q * p;                                           \
   }
-  for (long long t0 = 0; t0 < depth; t0 += exact_sum_length) {
-    const long long t1 = std::min(depth, t0 + exact_sum_length);
-    for (long long t = t0; t < t1; ++t) {
-      double_lanes b0;
-      double_lanes b1;
-      load_lanes(b0, b + t * tile_cols);
-      load_lanes(b1, b + t * tile_cols + 4);
-      EXACT_LINALG_ROW(s00, s01, 0)
-      EXACT_LINALG_ROW(s10, s11, 1)
-      EXACT_LINALG_ROW(s20, s21, 2)
-      EXACT_LINALG_ROW(s30, s31, 3)
-      EXACT_LINALG_ROW(s40, s41, 4)
-      EXACT_LINALG_ROW(s50, s51, 5)
-    }
-    EXACT_LINALG_REDUCE(s00)
-    EXACT_LINALG_REDUCE(s01)
-    EXACT_LINALG_REDUCE(s10)
-    EXACT_LINALG_REDUCE(s11)
-    EXACT_LINALG_REDUCE(s20)
-    EXACT_LINALG_REDUCE(s21)
-    EXACT_LINALG_REDUCE(s30)
-    EXACT_LINALG_REDUCE(s31)
-    EXACT_LINALG_REDUCE(s40)
-    EXACT_LINALG_REDUCE(s41)
-    EXACT_LINALG_REDUCE(s50)
-    EXACT_LINALG_REDUCE(s51)
+  for (long long t = 0; t < depth; ++t) {
+    double_lanes b0;
+    double_lanes b1;
+    load_lanes(b0, b + t * tile_cols);
+    load_lanes(b1, b + t * tile_cols + 4);
+    EXACT_LINALG_ROW(s00, s01, 0)
+    EXACT_LINALG_ROW(s10, s11, 1)
+    EXACT_LINALG_ROW(s20, s21, 2)
+    EXACT_LINALG_ROW(s30, s31, 3)
+    EXACT_LINALG_ROW(s40, s41, 4)
+    EXACT_LINALG_ROW(s50, s51, 5)
   }
+  EXACT_LINALG_REDUCE(s00)
+  EXACT_LINALG_REDUCE(s01)
+  EXACT_LINALG_REDUCE(s10)
+  EXACT_LINALG_REDUCE(s11)
+  EXACT_LINALG_REDUCE(s20)
+  EXACT_LINALG_REDUCE(s21)
+  EXACT_LINALG_REDUCE(s30)
+  EXACT_LINALG_REDUCE(s31)
+  EXACT_LINALG_REDUCE(s40)
+  EXACT_LINALG_REDUCE(s41)
+  EXACT_LINALG_REDUCE(s50)
+  EXACT_LINALG_REDUCE(s51)
 #undef EXACT_LINALG_ROW
 #undef EXACT_LINALG_REDUCE
   store_lanes(to, s00);
@@ -425,6 +419,7 @@ inline elimination_steps steps_for(vector_path path) {
 // The pivots of one panel at most (measured: 0.88 of the time with 128 at
 // 1000 x 1000, 0.93 at 2000 x 2000).
 constexpr long long double_panel = 64;
+static_assert(double_panel <= exact_sum_length, "a panel's sums are reduced once");
 // From this many rows and columns on, the blocked elimination is the
 // faster (measured on square residues of entries below 10: 1.32 times the
 // row-by-row time at 16 x 16, 0.97 at 32 x 32, 0.8 at 48 x 48 to 100 x 100,
@@ -474,13 +469,9 @@ EXACT_LINALG_LINE_ALIGNED inline long long rank_modulo_blocked(buffer<double>& m
     if (r0 > 0 && past) {
       std::fill(factors.data() + r0 * panel, factors.data() + rows * panel, 0.0);
     }
-    long long reduced_at = r0;
+    // Each entry of the panel takes one product per pivot found before its
+    // column: fewer than exact_sum_length.
     for (long long c = c0; c < c1 && r < rows; ++c) {
-      // Each entry of the panel has taken one product per pivot found in it.
-      if (r - reduced_at == exact_sum_length) {
-        for (long long i = r; i < rows; ++i) steps.reduce(row(i) + c, c1 - c, d);
-        reduced_at = r;
-      }
       long long k = r;
       for (; k < rows; ++k) {
         row(k)[c] = d.reduce_fully(row(k)[c]);
@@ -507,11 +498,7 @@ EXACT_LINALG_LINE_ALIGNED inline long long rank_modulo_blocked(buffer<double>& m
         const double f = d.reduce(row(i)[c]);
         if (f == 0) continue;
         if (past) factors[static_cast<std::size_t>(i * panel + t)] = f;
-        if (end - c - 1 < 8) {  // no call for a short span
-          for (long long j = c + 1; j < end; ++j) row(i)[j] += f * top[j];
-        } else {
-          steps.add_multiple(row(i) + c + 1, top + c + 1, f, end - c - 1);
-        }
+        steps.add_multiple(row(i) + c + 1, top + c + 1, f, end - c - 1);
       }
       ++r;
     }
@@ -533,13 +520,8 @@ EXACT_LINALG_LINE_ALIGNED inline long long rank_modulo_blocked(buffer<double>& m
         lo = std::min(lo, lo_of[s]);
         hi = std::max(hi, hi_of[s]);
       }
-      long long terms = 0;
-      for (long long s = 0; s < t; ++s) {
+      for (long long s = 0; s < t; ++s) {  // fewer than exact_sum_length
         if (f[s] == 0 || lo_of[s] >= hi_of[s]) continue;
-        if (++terms > exact_sum_length) {
-          steps.reduce(u + lo, hi - lo, d);
-          terms = 1;
-        }
         steps.add_multiple(u + lo_of[s], row(r0 + s) + lo_of[s], f[s], hi_of[s] - lo_of[s]);
       }
       if (lo < hi) steps.reduce(u + lo, hi - lo, d);

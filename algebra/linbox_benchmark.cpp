@@ -29,18 +29,20 @@ std::vector<long long> entries(long long n) {
 }
 
 void linbox_rank(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
+  using index = LinBox::size_t;  // signed there
+  const auto n = static_cast<index>(state.range(0));
   const std::vector<long long> e = entries(state.range(0));
   using ring = Givaro::ZRing<Givaro::Integer>;
   const ring z;
   LinBox::DenseMatrix<ring> a(z, n, n);
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = 0; j < n; ++j)
-      a.setEntry(i, j, Givaro::Integer(static_cast<long>(e[i * n + j])));
+  for (index i = 0; i < n; ++i) {
+    for (index j = 0; j < n; ++j) {
+      a.setEntry(i, j, Givaro::Integer(static_cast<long>(e[static_cast<std::size_t>(i * n + j)])));
+    }
   }
-  LinBox::size_t r = 0;  // signed there
+  index r = 0;
   LinBox::rank(r, a);
-  if (r != static_cast<LinBox::size_t>(n)) state.SkipWithError("not of full rank");
+  if (r != n) state.SkipWithError("not of full rank");
   for (auto _ : state) {
     LinBox::rank(r, a);
     benchmark::DoNotOptimize(r);
