@@ -16,7 +16,6 @@
 
 #include "../fractions/integer.hpp"
 #include "../fractions/modular.hpp"
-#include "blocked_elimination.hpp"
 #include "buffer.hpp"
 #include "line_aligned.hpp"
 

@@ -2,7 +2,8 @@
 // against row by row: the same echelon form, pivots and determinant on
 // every shape and family where the grouping of the row operations could go
 // wrong (panel boundaries, skipped columns, row swaps, sparse and banded
-// spans, reduced forms, augmented inverses).
+// spans, reduced forms, augmented inverses); and the small prime's ranks,
+// row by row and blocked on both vector paths, against textbook ones.
 #include "elimination_kernel.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "blocked_elimination.hpp"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "blocked_elimination.hpp"
 #include "buffer.hpp"
 #include "elimination_kernel.hpp"
 #include "line_aligned.hpp"
