@@ -2,15 +2,19 @@
 // against row by row: the same echelon form, pivots and determinant on
 // every shape and family where the grouping of the row operations could go
 // wrong (panel boundaries, skipped columns, row swaps, sparse and banded
-// spans, reduced forms, augmented inverses).
+// spans, reduced forms, augmented inverses); and the small prime's ranks,
+// row by row and blocked on both vector paths, against textbook ones.
 #include "elimination_kernel.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "blocked_elimination.hpp"
 
 namespace {
 
@@ -197,7 +201,7 @@ long long textbook_rank(std::vector<std::vector<std::uint64_t>> m, std::uint64_t
   return static_cast<long long>(r);
 }
 
-TEST(EliminationKernel, HalfWordRanksAgreeWithTextbookOnes) {
+TEST(EliminationKernel, SmallModulusReducesEveryWordAndInverts) {
   const exact_linalg::detail::small_modulus q(exact_linalg::detail::small_prime);
   const std::uint64_t p = q.modulus();
   for (const std::uint64_t x : {std::uint64_t{0}, p - 1, p, p + 1, 3 * p - 1, ~std::uint64_t{0},
@@ -207,32 +211,140 @@ TEST(EliminationKernel, HalfWordRanksAgreeWithTextbookOnes) {
   for (const std::uint32_t x : {1U, 2U, 12345U, static_cast<std::uint32_t>(p - 1)}) {
     EXPECT_EQ(static_cast<std::uint64_t>(q.inverse(x)) * x % p, 1U) << x;
   }
+}
+
+enum class small_family {
+  dense,         // residues anywhere in (-p, p)
+  deficient,     // rows made combinations of others
+  top,           // p - 1 - small, and its negation
+  halves,        // +-(p - 1) / 2: the largest products once reduced
+  swaps,         // each column's first rows 0: every pivot needs a swap
+  zero_columns,  // every third column 0
+  banded,        // a band of width 5, with zero rows past it
+  sparse         // 3 % of entries nonzero
+};
+
+struct small_shape {
+  long long rows;
+  long long cols;
+  small_family kind;
+};
+
+const exact_linalg::detail::small_modulus small_q(exact_linalg::detail::small_prime);
+
+// Entries in (-p, p) of the family's pattern; every family but dense also
+// has rows made combinations of others, a rank that the fault of a step
+// would raise.
+std::vector<std::vector<long long>> small_matrix(const small_shape& s, std::mt19937_64& gen) {
+  const auto p = static_cast<long long>(small_q.modulus());
+  const long long half = (p - 1) / 2;
+  const auto rows = static_cast<std::size_t>(s.rows);
+  std::vector<std::vector<long long>> a(rows,
+                                        std::vector<long long>(static_cast<std::size_t>(s.cols)));
+  const auto any = [&] {
+    return static_cast<long long>(gen() % static_cast<std::uint64_t>(2 * p - 1)) - (p - 1);
+  };
+  for (std::size_t i = 0; i < rows; ++i) {
+    for (std::size_t j = 0; j < a[i].size(); ++j) {
+      long long& e = a[i][j];
+      switch (s.kind) {
+        case small_family::top:
+          e = (p - 1 - static_cast<long long>(gen() % 1000)) * (gen() % 2 == 0 ? 1 : -1);
+          break;
+        case small_family::halves:
+          e = gen() % 5 == 0 ? any() : gen() % 2 == 0 ? half : -half;
+          break;
+        case small_family::swaps:  // row i leads at column i - 1, the last row anywhere
+          e = j + 1 >= i && i + 1 != rows ? 0 : any();
+          break;
+        case small_family::zero_columns:
+          e = j % 3 == 1 ? 0 : any();
+          break;
+        case small_family::banded:
+          e = i + 5 >= j && j + 5 >= i && i * 5 < rows * 4 ? any() : 0;
+          break;
+        case small_family::sparse:
+          e = gen() % 100 < 3 ? any() : 0;
+          break;
+        default:
+          e = any();
+      }
+    }
+  }
+  if (s.kind == small_family::dense) return a;
+  for (long long d = 0; d < 2 + s.rows / 10; ++d) {
+    auto& to = a[gen() % rows];
+    const auto& x = a[gen() % rows];
+    const auto& y = a[gen() % rows];
+    const auto f = static_cast<long long>(gen() % static_cast<std::uint64_t>(p));
+    for (std::size_t j = 0; j < to.size(); ++j) to[j] = (x[j] + p + f * (y[j] + p) % p) % p;
+  }
+  return a;
+}
+
+// The small prime's kernels against textbook elimination on a: row by row
+// (on words), and blocked (on doubles) on both paths.
+void expect_small_prime_ranks(const std::vector<std::vector<long long>>& a, const small_shape& s) {
+  using exact_linalg::detail::vector_path;
+  const auto p = static_cast<long long>(small_q.modulus());
+  std::vector<std::vector<std::uint64_t>> residues(a.size());
+  buffer<double> doubles;
+  buffer<std::uint64_t> words;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (const long long e : a[i]) {
+      residues[i].push_back(static_cast<std::uint64_t>(e < 0 ? e + p : e));
+      words.push_back(residues[i].back());
+      doubles.push_back(static_cast<double>(e));
+    }
+  }
+  const long long expected = textbook_rank(residues, small_q.modulus());
+  SCOPED_TRACE(std::to_string(s.rows) + " x " + std::to_string(s.cols) + ", family " +
+               std::to_string(static_cast<int>(s.kind)));
+  EXPECT_EQ(exact_linalg::detail::rank_modulo_small_rows(words, s.rows, s.cols, small_q), expected);
+  for (const vector_path path : {vector_path::portable, vector_path::avx2}) {
+    if (path == vector_path::avx2 && !exact_linalg::detail::has_avx2_and_fma()) continue;
+    buffer<double> m = doubles;
+    EXPECT_EQ(exact_linalg::detail::rank_modulo_blocked(m, s.rows, s.cols, small_q, path), expected)
+        << "path " << static_cast<int>(path);
+  }
+}
+
+// Every family, at every size around the panel and the exact sums (64),
+// the tiles (6 and 2 rows by 8 columns) and the packed width (256).
+TEST(EliminationKernel, SmallPrimeRanksAgreeWithTextbookOnes) {
+  std::vector<small_shape> shapes;
+  for (const long long n : {1LL, 2LL, 7LL, 63LL, 64LL, 65LL, 128LL, 131LL, 259LL}) {
+    shapes.push_back({n, n, small_family::dense});
+    shapes.push_back({n, n, small_family::deficient});
+  }
+  for (const small_family kind :
+       {small_family::top, small_family::halves, small_family::swaps, small_family::zero_columns,
+        small_family::banded, small_family::sparse}) {
+    for (const long long n : {5LL, 64LL, 129LL, 200LL}) shapes.push_back({n, n, kind});
+  }
+  for (const small_shape s :
+       {small_shape{1, 300, small_family::dense}, small_shape{300, 1, small_family::dense},
+        small_shape{130, 300, small_family::deficient}, small_shape{300, 140, small_family::halves},
+        small_shape{261, 131, small_family::swaps}, small_shape{140, 400, small_family::banded}}) {
+    shapes.push_back(s);
+  }
   std::mt19937_64 gen(5);
-  const struct {
-    long long rows;
-    long long cols;
-    int dependent;  // rows made combinations of others
-    bool large;     // residues near q rather than small
-  } shapes[] = {{1, 1, 0, true},   {5, 9, 0, false},  {40, 40, 0, true},   {40, 40, 6, true},
-                {70, 33, 0, true}, {33, 70, 3, true}, {100, 100, 1, true}, {64, 64, 20, false}};
-  for (const auto& s : shapes) {
-    std::vector<std::vector<std::uint64_t>> a(
-        static_cast<std::size_t>(s.rows),
-        std::vector<std::uint64_t>(static_cast<std::size_t>(s.cols)));
-    for (auto& row : a) {
-      for (auto& e : row) e = s.large ? p - 1 - gen() % 1000 : gen() % 4;
+  for (const small_shape& s : shapes) expect_small_prime_ranks(small_matrix(s, gen), s);
+}
+
+// In a directed rounding mode the reduction may take the quotient next to
+// the nearest one, and a multiple of p came out +-p: taken for a pivot.
+TEST(EliminationKernel, SmallPrimeRanksHoldInEveryRoundingMode) {
+  std::mt19937_64 gen(11);
+  for (const int mode : {FE_DOWNWARD, FE_UPWARD, FE_TOWARDZERO}) {
+    SCOPED_TRACE(mode);
+    for (const small_shape s : {small_shape{64, 64, small_family::deficient},
+                                small_shape{131, 131, small_family::deficient}}) {
+      const auto a = small_matrix(s, gen);
+      ASSERT_EQ(std::fesetround(mode), 0);
+      expect_small_prime_ranks(a, s);
+      std::fesetround(FE_TONEAREST);
     }
-    for (int d = 0; d < s.dependent; ++d) {
-      auto& to = a[gen() % a.size()];
-      const auto& x = a[gen() % a.size()];
-      const auto& y = a[gen() % a.size()];
-      const std::uint64_t f = gen() % p;
-      for (std::size_t j = 0; j < to.size(); ++j) to[j] = (x[j] + f * y[j]) % p;
-    }
-    buffer<std::uint64_t> flat;
-    for (const auto& row : a) flat.append(row.data(), row.data() + row.size());
-    EXPECT_EQ(exact_linalg::detail::rank_modulo_small(flat, s.rows, s.cols, q), textbook_rank(a, p))
-        << s.rows << " x " << s.cols;
   }
 }
 

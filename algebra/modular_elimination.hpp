@@ -16,6 +16,7 @@
 #include "../fractions/modular.hpp"
 #include "../matrices/matrix.hpp"
 #include "../vectors/products.hpp"
+#include "blocked_elimination.hpp"
 #include "buffer.hpp"
 #include "elimination_kernel.hpp"
 #include "line_aligned.hpp"
@@ -260,24 +261,39 @@ EXACT_LINALG_LINE_ALIGNED inline small_prime_rank rank_modulo_small_prime(const 
   const long long rows = a.get_num_rows();
   const long long cols = a.get_num_cols();
   const small_modulus q(small_prime);
-  buffer<std::uint64_t> m(static_cast<std::size_t>(rows * cols), 0);
   const vector* held = matrix_rows::of(a);
-  for (long long i = 0; i < rows; ++i) {
-    const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
-    const cnumber* entries = held[i].begin();
-    for (long long j = 0; j < length; ++j) {
-      const fraction re = entries[j].get_r();
-      if (fraction_parts::den(re) != 1 || !(entries[j].get_i() == 0)) {
-        return small_prime_rank::not_whole;
+  // Each entry's residue v (below q) and sign to store(k, v, negative), k
+  // its place; false for an entry that is not a real whole number.
+  const auto residues = [&](const auto& store) {
+    for (long long i = 0; i < rows; ++i) {
+      const long long length = held[i].get_dimention() < cols ? held[i].get_dimention() : cols;
+      const cnumber* entries = held[i].begin();
+      for (long long j = 0; j < length; ++j) {
+        const fraction re = entries[j].get_r();
+        if (fraction_parts::den(re) != 1 || !(entries[j].get_i() == 0)) return false;
+        store(static_cast<std::size_t>(i * cols + j), q.reduce(fraction_parts::num(re)),
+              fraction_parts::negative(re));
       }
-      const std::uint32_t v = q.reduce(fraction_parts::num(re));
-      m[static_cast<std::size_t>(i * cols + j)] =
-          fraction_parts::negative(re) && v != 0 ? q.modulus() - v : v;
     }
+    return true;
+  };
+  long long r = 0;
+  if (!doubles_are_exact || rows < blocked_rank_size || cols < blocked_rank_size) {
+    buffer<std::uint64_t> m(static_cast<std::size_t>(rows * cols), 0);
+    const auto store = [&](std::size_t k, std::uint32_t v, bool negative) {
+      m[k] = negative && v != 0 ? q.modulus() - v : v;
+    };
+    if (!residues(store)) return small_prime_rank::not_whole;
+    r = rank_modulo_small_rows(m, rows, cols, q);
+  } else {
+    buffer<double> m(static_cast<std::size_t>(rows * cols), 0.0);
+    const auto store = [&](std::size_t k, std::uint32_t v, bool negative) {
+      m[k] = negative ? -static_cast<double>(v) : static_cast<double>(v);
+    };
+    if (!residues(store)) return small_prime_rank::not_whole;
+    r = rank_modulo_blocked(m, rows, cols, q, vector_path::automatic);
   }
-  return rank_modulo_small(m, rows, cols, q) == (rows < cols ? rows : cols)
-             ? small_prime_rank::full
-             : small_prime_rank::lower;
+  return r == (rows < cols ? rows : cols) ? small_prime_rank::full : small_prime_rank::lower;
 }
 
 // The residues (below the prime) of the real and imaginary parts of values
