@@ -2,7 +2,7 @@
 // of entries.
 //
 // Every prime gives a lower bound: a minor that is nonzero modulo p is
-// nonzero, so full rank modulo any prime (the one below 2^29 first, for
+// nonzero, so full rank modulo any prime (the one below 2^23 first, for
 // real whole entries) is the rank. A sparse matrix first sheds the pivots
 // of its zero pattern. Otherwise the upper bound comes from one of three
 // certificates, over primes below 2^64:
