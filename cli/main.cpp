@@ -471,14 +471,7 @@ class program {
   int big_product() {
     const matrix& a = in_.operands[0].m.value;
     const matrix& b = in_.operands[1].m.value;
-    if (in_.operands[1].m.bar >= 0) return at(1, "product takes a matrix with no '|' column");
-    if (a.get_num_cols() != b.get_num_rows()) {
-      return at(1, "this matrix is " + shape(b) + "; the first is " + shape(a) + ", so it needs " +
-                       std::to_string(a.get_num_cols()) + " rows");
-    }
-    if (past_limit(a.get_num_rows(), b.get_num_cols())) {
-      return no_room("the product", a.get_num_rows(), b.get_num_cols());
-    }
+    if (const std::optional<int> refused = product_refused(a, b)) return *refused;
     const big_matrix p = big_operand(0) * big_operand(1);
     if (p.get_num_rows() != a.get_num_rows() || p.get_num_cols() != b.get_num_cols()) {
       return too_large("no room for the product");
@@ -657,8 +650,9 @@ class program {
     return result_answer(r, "the inverse");
   }
 
-  int product(const matrix& a) {
-    const matrix& b = in_.operands[1].m.value;
+  // The status, after its message, where b cannot be a's right factor or
+  // their product is past what one answer may hold; none where it can be made.
+  std::optional<int> product_refused(const matrix& a, const matrix& b) {
     if (in_.operands[1].m.bar >= 0) return at(1, "product takes a matrix with no '|' column");
     if (a.get_num_cols() != b.get_num_rows()) {
       return at(1, "this matrix is " + shape(b) + "; the first is " + shape(a) + ", so it needs " +
@@ -667,6 +661,12 @@ class program {
     if (past_limit(a.get_num_rows(), b.get_num_cols())) {
       return no_room("the product", a.get_num_rows(), b.get_num_cols());
     }
+    return std::nullopt;
+  }
+
+  int product(const matrix& a) {
+    const matrix& b = in_.operands[1].m.value;
+    if (const std::optional<int> refused = product_refused(a, b)) return *refused;
     const matrix p = a * b;
     if (p.get_num_rows() != a.get_num_rows() || p.get_num_cols() != b.get_num_cols()) {
       return too_large("no room for the product");
